@@ -1,0 +1,54 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Engine& engine, std::string name) : m_engine(&engine), m_name(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+Scene* SceneObject::GetScene() const {
+    const Transform* t = &m_transform;
+    while (t->Parent()) t = t->Parent();
+    return t->GetObject().m_scene;
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component, std::string typeName) {
+    Component& c = *component;
+    c.m_object = this;
+    if (!typeName.empty()) c.m_typeName = std::move(typeName);
+    m_components.push_back(std::move(component));
+    m_engine->RegisterComponent(c);
+    if (m_activeInHierarchy && !IsBeingDestroyed()) m_engine->ActivateComponent(c);
+    return c;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    RefreshActiveInHierarchy();
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+    const Transform* parent = m_transform.Parent();
+    const bool now = m_activeSelf && (!parent || parent->GetObject().m_activeInHierarchy);
+    if (now == m_activeInHierarchy) return;
+    m_activeInHierarchy = now;
+    // Hooks may add components or re-parent children: walk by index over a
+    // copy of the children.
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component& c = *m_components[i];
+        if (c.m_doomed) continue;
+        if (now) {
+            if (!m_activeInHierarchy) break;  // a hook switched us off again
+            m_engine->ActivateComponent(c);
+        } else {
+            m_engine->DeactivateComponent(c);
+        }
+    }
+    auto children = m_transform.Children();
+    for (Transform* child : children) child->GetObject().RefreshActiveInHierarchy();
+}
+
+}  // namespace engine

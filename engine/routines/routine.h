@@ -1,0 +1,155 @@
+#pragma once
+// Routines are frame-stepped C++20 coroutines.
+//
+//   Routine Blink(Ref<Image> image) {
+//       for (int i = 0; i < 3; ++i) {
+//           image->SetEnabled(false);
+//           co_await Seconds{0.2f};
+//           image->SetEnabled(true);
+//           co_await NextFrame{};
+//       }
+//   }
+//   RoutineHandle h = component.StartRoutine(Blink(image));
+//
+// The first step runs at once, inside StartRoutine. Every wait lasts at least
+// until the next frame (EndOfFrame and FixedStep excepted, see below):
+//   NextFrame{}        resumes after the update hooks of the next frame
+//   Seconds{s}         after s seconds of scaled time (never under scale 0)
+//   RealSeconds{s}     after s seconds of unscaled time
+//   EndOfFrame{}       after this frame's late update and render
+//   FixedStep{}        after the next fixed step's physics
+//   Until{predicate}   the first frame after this one whose check is true
+//   co_await Other()   runs Other at once and continues when it ends
+//   co_await handle    continues once that running routine has ended
+// Stopping a routine, or disabling or destroying its owner, ends it without
+// further steps: its frame is destroyed, locals and all.
+//
+// Write routines as member functions or free functions taking parameters by
+// value: a capturing lambda that is a coroutine dangles when the lambda dies.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct NextFrame {};
+struct Seconds { float seconds = 0; };
+struct RealSeconds { float seconds = 0; };
+struct EndOfFrame {};
+struct FixedStep {};
+struct Until { std::function<bool()> predicate; };
+
+class Routine;
+class RoutineHandle;
+class RoutineScheduler;
+struct RoutineState;
+
+enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, FixedStep, Until, Routine };
+
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    bool IsValid() const { return static_cast<bool>(m_handle); }
+
+private:
+    friend class RoutineScheduler;
+    explicit Routine(Handle h) : m_handle(h) {}
+    Handle Release() { return std::exchange(m_handle, {}); }
+    void Reset() {
+        if (m_handle) m_handle.destroy();
+        m_handle = {};
+    }
+    Handle m_handle;
+};
+
+// A weak handle to a started routine.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    bool IsRunning() const;
+    // Ends the routine without further steps; no-op when it already ended.
+    void Stop();
+    explicit operator bool() const { return IsRunning(); }
+
+private:
+    friend class RoutineScheduler;
+    friend struct Routine::promise_type;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : m_state(std::move(s)) {}
+    std::weak_ptr<RoutineState> m_state;
+};
+
+struct RoutineState {
+    Routine::Handle handle;
+    RoutineScheduler* scheduler = nullptr;
+    const void* ownerKey = nullptr;
+    std::weak_ptr<const void> ownerLife;
+    bool hasOwner = false;
+
+    RoutineWait wait = RoutineWait::None;
+    double target = 0;
+    int64_t frame = 0;
+    uint64_t fixedCount = 0;
+    std::function<bool()> predicate;
+    std::weak_ptr<RoutineState> waitOn;  // the routine this one awaits
+    std::weak_ptr<RoutineState> waiter;  // the routine awaiting this one
+
+    bool running = false;
+    bool done = false;
+    bool stopRequested = false;
+};
+
+struct Routine::promise_type {
+    RoutineState* state = nullptr;
+    std::exception_ptr error;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    struct WaitAwaiter {
+        promise_type* promise;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        void await_resume() const noexcept {}
+    };
+    struct ChildAwaiter {
+        promise_type* promise;
+        Routine child;
+        bool await_ready() const noexcept { return !child.IsValid(); }
+        bool await_suspend(std::coroutine_handle<>);
+        void await_resume() const noexcept {}
+    };
+
+    WaitAwaiter await_transform(NextFrame);
+    WaitAwaiter await_transform(Seconds s);
+    WaitAwaiter await_transform(RealSeconds s);
+    WaitAwaiter await_transform(EndOfFrame);
+    WaitAwaiter await_transform(FixedStep);
+    WaitAwaiter await_transform(Until until);
+    WaitAwaiter await_transform(const RoutineHandle& other);
+    ChildAwaiter await_transform(Routine&& child) { return ChildAwaiter{this, std::move(child)}; }
+};
+
+}  // namespace engine

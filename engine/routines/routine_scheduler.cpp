@@ -1,0 +1,265 @@
+#include "engine/routines/routine_scheduler.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+// ---- awaiters --------------------------------------------------------------
+
+namespace {
+RoutineScheduler* SchedulerOf(Routine::promise_type& p) { return p.state ? p.state->scheduler : nullptr; }
+}  // namespace
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
+    if (auto* s = SchedulerOf(*this)) s->RecordWait(*state, RoutineWait::NextFrame);
+    return WaitAwaiter{this};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(Seconds s) {
+    if (auto* sch = SchedulerOf(*this)) {
+        sch->RecordWait(*state, RoutineWait::ScaledTime);
+        state->target = sch->Time().SinceStart() + static_cast<double>(s.seconds);
+    }
+    return WaitAwaiter{this};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(RealSeconds s) {
+    if (auto* sch = SchedulerOf(*this)) {
+        sch->RecordWait(*state, RoutineWait::RealTime);
+        state->target = sch->Time().UnscaledSinceStart() + static_cast<double>(s.seconds);
+    }
+    return WaitAwaiter{this};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(EndOfFrame) {
+    if (auto* s = SchedulerOf(*this)) s->RecordWait(*state, RoutineWait::EndOfFrame);
+    return WaitAwaiter{this};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(FixedStep) {
+    if (auto* s = SchedulerOf(*this)) s->RecordWait(*state, RoutineWait::FixedStep);
+    return WaitAwaiter{this};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(Until until) {
+    if (auto* s = SchedulerOf(*this)) {
+        s->RecordWait(*state, RoutineWait::Until);
+        state->predicate = std::move(until.predicate);
+    }
+    return WaitAwaiter{this};
+}
+
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(const RoutineHandle& other) {
+    if (auto* s = SchedulerOf(*this)) {
+        s->RecordWait(*state, RoutineWait::Routine);
+        state->waitOn = other.m_state;
+    }
+    return WaitAwaiter{this};
+}
+
+bool Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<>) {
+    RoutineScheduler* scheduler = SchedulerOf(*promise);
+    if (!scheduler) return false;
+    RoutineState& parent = *promise->state;
+    RoutineHandle child = scheduler->Start(std::move(this->child), parent.ownerKey, parent.ownerLife);
+    if (!child.IsRunning()) return false;  // finished in its first step: carry on at once
+    auto childState = child.m_state.lock();
+    scheduler->RecordWait(parent, RoutineWait::Routine);
+    parent.waitOn = childState;
+    childState->waiter = scheduler->Find(&parent);
+    return true;
+}
+
+// ---- handle ----------------------------------------------------------------
+
+bool RoutineHandle::IsRunning() const {
+    auto s = m_state.lock();
+    return s && !s->done;
+}
+
+void RoutineHandle::Stop() {
+    if (auto s = m_state.lock())
+        if (!s->done && s->scheduler) s->scheduler->StopState(s);
+}
+
+// ---- scheduler -------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+RoutineHandle RoutineScheduler::Start(Routine routine, const void* ownerKey, std::weak_ptr<const void> ownerLife) {
+    if (!routine.IsValid()) return {};
+    auto state = std::make_shared<RoutineState>();
+    state->handle = routine.Release();
+    state->scheduler = this;
+    state->ownerKey = ownerKey;
+    state->hasOwner = !ownerLife.expired();
+    state->ownerLife = std::move(ownerLife);
+    state->handle.promise().state = state.get();
+    m_states.push_back(state);
+    RoutineHandle handle{state};
+    Resume(state);
+    return handle;
+}
+
+void RoutineScheduler::RecordWait(RoutineState& state, RoutineWait wait) {
+    state.wait = wait;
+    state.frame = m_time.FrameCount();
+    state.fixedCount = m_time.FixedStepCount();
+    state.predicate = nullptr;
+    state.waitOn.reset();
+    // A wait for the end of the frame asked during the end-of-frame pass is
+    // for the next frame's end.
+    if (wait == RoutineWait::EndOfFrame && m_phase == Phase::EndOfFrame) state.frame += 1;
+}
+
+std::shared_ptr<RoutineState> RoutineScheduler::Find(const RoutineState* raw) const {
+    for (const auto& s : m_states)
+        if (s.get() == raw) return s;
+    return nullptr;
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
+    if (state->done || state->running) return;
+    if (state->hasOwner && state->ownerLife.expired()) {
+        StopState(state);
+        return;
+    }
+    state->wait = RoutineWait::None;
+    state->running = true;
+    state->handle.resume();
+    state->running = false;
+    if (state->stopRequested) {
+        StopState(state);
+        return;
+    }
+    if (state->handle.done()) Finish(state);
+}
+
+void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& state) {
+    if (auto error = state->handle.promise().error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("routine ended by an exception: ") + e.what());
+        } catch (...) {
+            Log::Error("routine ended by an unknown exception");
+        }
+    }
+    state->handle.destroy();
+    state->handle = {};
+    state->done = true;
+    state->predicate = nullptr;
+    m_needsCompact = true;
+    // The parent that awaits this routine goes on at once.
+    if (auto waiter = state->waiter.lock()) {
+        if (!waiter->done && waiter->wait == RoutineWait::Routine && waiter->waitOn.lock() == state) Resume(waiter);
+    }
+}
+
+void RoutineScheduler::StopState(const std::shared_ptr<RoutineState>& state) {
+    if (state->done) return;
+    if (state->running) {  // stopped from inside its own step: end it when it suspends
+        state->stopRequested = true;
+        return;
+    }
+    // A child started by `co_await Child()` is part of its parent.
+    if (state->wait == RoutineWait::Routine) {
+        if (auto child = state->waitOn.lock())
+            if (child->waiter.lock() == state) StopState(child);
+    }
+    state->done = true;
+    state->predicate = nullptr;
+    auto handle = std::exchange(state->handle, {});
+    if (handle) handle.destroy();  // runs the destructors of its locals, no further steps
+    m_needsCompact = true;
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+    if (auto s = handle.m_state.lock())
+        if (s->scheduler == this) StopState(s);
+}
+
+void RoutineScheduler::StopAll(const void* ownerKey) {
+    if (!ownerKey) return;
+    for (size_t i = 0; i < m_states.size(); ++i) {
+        auto s = m_states[i];
+        if (!s->done && s->ownerKey == ownerKey) StopState(s);
+    }
+}
+
+void RoutineScheduler::StopEverything() {
+    for (size_t i = 0; i < m_states.size(); ++i) {
+        auto s = m_states[i];
+        s->running = false;
+        StopState(s);
+    }
+    m_states.clear();
+}
+
+bool RoutineScheduler::Ready(const RoutineState& s, Phase phase) const {
+    // A microsecond of slack: six frames of 1/60 s are 0.1 s, even in floats.
+    constexpr double SLACK = 1e-6;
+    const int64_t frame = m_time.FrameCount();
+    switch (s.wait) {
+        case RoutineWait::None: return false;
+        case RoutineWait::NextFrame: return phase == Phase::Main && frame > s.frame;
+        case RoutineWait::ScaledTime: return phase == Phase::Main && frame > s.frame && m_time.SinceStart() + SLACK >= s.target;
+        case RoutineWait::RealTime:
+            return phase == Phase::Main && frame > s.frame && m_time.UnscaledSinceStart() + SLACK >= s.target;
+        case RoutineWait::EndOfFrame: return phase == Phase::EndOfFrame && frame >= s.frame;
+        case RoutineWait::FixedStep: return phase == Phase::Fixed && m_time.FixedStepCount() > s.fixedCount;
+        case RoutineWait::Until: return phase == Phase::Main && frame > s.frame && (!s.predicate || s.predicate());
+        case RoutineWait::Routine: {
+            if (phase != Phase::Main) return false;
+            auto other = s.waitOn.lock();
+            return !other || other->done;
+        }
+    }
+    return false;
+}
+
+void RoutineScheduler::Pass(Phase phase) {
+    Phase previous = m_phase;
+    m_phase = phase;
+    ++m_passDepth;
+    // Index loop: routines started during the pass are appended and looked at
+    // too; their waits were recorded this frame, so they do not run twice.
+    for (size_t i = 0; i < m_states.size(); ++i) {
+        RoutineState* raw = m_states[i].get();
+        if (raw->done || raw->running) continue;
+        if (raw->hasOwner && raw->ownerLife.expired()) {
+            StopState(m_states[i]);
+            continue;
+        }
+        if (!Ready(*raw, phase)) continue;
+        auto keep = m_states[i];
+        Resume(keep);
+    }
+    --m_passDepth;
+    m_phase = previous;
+    if (m_passDepth == 0 && m_needsCompact) Compact();
+}
+
+void RoutineScheduler::Compact() {
+    m_states.erase(std::remove_if(m_states.begin(), m_states.end(), [](const auto& s) { return s->done; }),
+                   m_states.end());
+    m_needsCompact = false;
+}
+
+void RoutineScheduler::ResumeAfterUpdate() { Pass(Phase::Main); }
+void RoutineScheduler::ResumeAfterFixedStep() { Pass(Phase::Fixed); }
+void RoutineScheduler::ResumeEndOfFrame() { Pass(Phase::EndOfFrame); }
+
+size_t RoutineScheduler::RunningCount() const {
+    size_t n = 0;
+    for (const auto& s : m_states)
+        if (!s->done) ++n;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// RoutineScheduler owns every running routine of one Engine and resumes
+// them in the frame phases that their waits name.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/routines/routine.h"
+
+namespace engine {
+
+class FrameTime;
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(const FrameTime& time) : m_time(time) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Runs the first step at once. `ownerKey` groups routines for StopAll;
+    // the routine also ends by itself once `ownerLife` expires.
+    RoutineHandle Start(Routine routine, const void* ownerKey, std::weak_ptr<const void> ownerLife);
+    // Without an owner: runs until it ends or is stopped.
+    RoutineHandle Start(Routine routine) { return Start(std::move(routine), nullptr, {}); }
+    void Stop(const RoutineHandle& handle);
+    void StopAll(const void* ownerKey);
+    void StopEverything();
+
+    // Frame phases, called by the Engine.
+    void ResumeAfterUpdate();
+    void ResumeAfterFixedStep();
+    void ResumeEndOfFrame();
+
+    size_t RunningCount() const;
+    const FrameTime& Time() const { return m_time; }
+
+private:
+    friend struct Routine::promise_type;
+    friend class RoutineHandle;
+    enum class Phase { Idle, Main, Fixed, EndOfFrame };
+
+    void Resume(const std::shared_ptr<RoutineState>& state);
+    void Finish(const std::shared_ptr<RoutineState>& state);
+    void StopState(const std::shared_ptr<RoutineState>& state);
+    void RecordWait(RoutineState& state, RoutineWait wait);
+    bool Ready(const RoutineState& state, Phase phase) const;
+    void Pass(Phase phase);
+    void Compact();
+    std::shared_ptr<RoutineState> Find(const RoutineState* raw) const;
+
+    const FrameTime& m_time;
+    std::vector<std::shared_ptr<RoutineState>> m_states;
+    Phase m_phase = Phase::Idle;
+    int m_passDepth = 0;
+    bool m_needsCompact = false;
+};
+
+// Lets a plain (non-component) object own routines: they end when the owner
+// is destroyed or StopAll is called.
+class RoutineOwner : public Object {
+public:
+    explicit RoutineOwner(RoutineScheduler& scheduler) : m_scheduler(&scheduler) {}
+    ~RoutineOwner() override { m_scheduler->StopAll(this); }
+    RoutineHandle Start(Routine routine) { return m_scheduler->Start(std::move(routine), this, LifeToken()); }
+    void StopAll() { m_scheduler->StopAll(this); }
+
+private:
+    RoutineScheduler* m_scheduler;
+};
+
+}  // namespace engine

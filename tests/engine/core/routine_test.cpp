@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "recorder.h"
+
+using engine::Engine;
+using engine::Routine;
+using engine::RoutineHandle;
+
+namespace {
+
+// A component whose routines write into the same log as its hooks.
+struct Host : test::Recorder {
+    using Recorder::Recorder;
+};
+
+Routine Waits(test::Log* log, std::string name, int kind, float seconds) {
+    log->push_back(name + ":step0");
+    switch (kind) {
+        case 0: co_await engine::NextFrame{}; break;
+        case 1: co_await engine::Seconds{seconds}; break;
+        case 2: co_await engine::RealSeconds{seconds}; break;
+        case 3: co_await engine::EndOfFrame{}; break;
+        case 4: co_await engine::FixedStep{}; break;
+    }
+    log->push_back(name + ":step1");
+}
+
+struct Routines : ::testing::Test {
+    test::Log log;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    Host* host = nullptr;
+    Routines() {
+        engine.GetTime().SetFixedDelta(1.0f / 60.0f);
+        host = &engine.CreateObject("host").AddComponent<Host>(log, "h");
+        engine.Step();  // host has started
+        log.clear();
+    }
+    // Index of the frame (1-based, after starting) in which `line` appeared, or 0.
+    int FrameOf(const std::string& line, int maxFrames) {
+        for (int f = 1; f <= maxFrames; ++f) {
+            log.clear();
+            engine.Step();
+            for (auto& l : log)
+                if (l == line) return f;
+        }
+        return 0;
+    }
+};
+
+TEST_F(Routines, FirstStepRunsAtOnceAndEachWaitResumesInItsPhase) {
+    host->StartRoutine(Waits(&log, "next", 0, 0));
+    host->StartRoutine(Waits(&log, "eof", 3, 0));
+    host->StartRoutine(Waits(&log, "fixed", 4, 0));
+    EXPECT_EQ(log, (test::Log{"next:step0", "eof:step0", "fixed:step0"}));
+    log.clear();
+    engine.Step();
+    EXPECT_EQ(log, (test::Log{"h:physics", "fixed:step1", "h:update", "next:step1", "h:late", "eof:step1"}));
+}
+
+TEST_F(Routines, WaitsUnderTimeScale) {
+    struct Case {
+        const char* name;
+        int kind;
+        float seconds;
+        float timeScale;
+        int expectedFrame;  // 0: never within the window
+    };
+    // 1/60 s frames: 0.1 s is six frames.
+    const Case cases[] = {
+        {"seconds", 1, 0.1f, 1.0f, 6},
+        {"seconds at half speed", 1, 0.1f, 0.5f, 12},
+        {"seconds under scale 0", 1, 0.1f, 0.0f, 0},
+        {"real seconds under scale 0", 2, 0.1f, 0.0f, 6},
+        {"zero seconds still waits a frame", 1, 0.0f, 1.0f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.GetTime().SetScale(c.timeScale);
+        RoutineHandle h = host->StartRoutine(Waits(&log, "r", c.kind, c.seconds));
+        EXPECT_EQ(FrameOf("r:step1", 30), c.expectedFrame);
+        h.Stop();
+        engine.GetTime().SetScale(1);
+    }
+}
+
+Routine Child(test::Log* log) {
+    log->push_back("child:start");
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    log->push_back("child:end");
+}
+
+Routine Parent(test::Log* log) {
+    log->push_back("parent:start");
+    co_await Child(log);
+    log->push_back("parent:after-child");
+    co_await engine::Until{[log] { return log->size() > 100; }};
+    log->push_back("parent:never");
+}
+
+TEST_F(Routines, AwaitingAnotherRoutineContinuesWhenItEnds) {
+    RoutineHandle h = host->StartRoutine(Parent(&log));
+    EXPECT_EQ(log, (test::Log{"parent:start", "child:start"}));
+    EXPECT_EQ(FrameOf("parent:after-child", 5), 2);
+    EXPECT_TRUE(h.IsRunning());
+    h.Stop();
+    EXPECT_FALSE(h.IsRunning());
+    engine.Step(3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "parent:never"), 0);
+}
+
+struct Guard {
+    test::Log* log;
+    ~Guard() { log->push_back("guard:released"); }
+};
+
+Routine Forever(test::Log* log) {
+    Guard g{log};
+    for (;;) {
+        co_await engine::NextFrame{};
+        log->push_back("forever:tick");
+    }
+}
+
+TEST_F(Routines, OwnerDisabledOrDestroyedEndsRoutinesSilently) {
+    struct Case {
+        const char* name;
+        void (*end)(Engine&, Host&);
+        int ticksAllowed;  // a destroyed object lives, routines and all, to the end of the frame
+    };
+    const Case cases[] = {
+        {"component disabled", [](Engine&, Host& h) { h.SetEnabled(false); }, 0},
+        {"object deactivated", [](Engine&, Host& h) { h.GetObject().SetActive(false); }, 0},
+        {"object destroyed", [](Engine& e, Host& h) { e.Destroy(h.GetObject()); }, 1},
+        {"component destroyed", [](Engine& e, Host& h) { e.Destroy(h); }, 1},
+        {"stop all", [](Engine&, Host& h) { h.StopAllRoutines(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host& h = engine.CreateObject(c.name).AddComponent<Host>(log, "x");
+        engine.Step();
+        RoutineHandle r = h.StartRoutine(Forever(&log));
+        engine.Step();
+        log.clear();
+        c.end(engine, h);
+        engine.Step(3);
+        EXPECT_FALSE(r.IsRunning());
+        EXPECT_EQ(std::count(log.begin(), log.end(), "forever:tick"), c.ticksAllowed);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "guard:released"), 1) << "its locals are destroyed";
+    }
+}
+
+TEST_F(Routines, StartingOnAnInactiveComponentDoesNothing) {
+    host->SetEnabled(false);
+    RoutineHandle h = host->StartRoutine(Waits(&log, "r", 0, 0));
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_TRUE(log.empty() || log.back() == "h:disabled");
+}
+
+Routine StopsItself(Host* host, test::Log* log) {
+    log->push_back("a");
+    host->StopAllRoutines();  // ends after this step suspends
+    co_await engine::NextFrame{};
+    log->push_back("b");
+}
+
+TEST_F(Routines, StoppingFromInsideEndsAtTheNextWait) {
+    RoutineHandle h = host->StartRoutine(StopsItself(host, &log));
+    EXPECT_FALSE(h.IsRunning());
+    engine.Step(2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b"), 0);
+}
+
+Routine Throws(test::Log* log) {
+    log->push_back("before");
+    co_await engine::NextFrame{};
+    throw std::runtime_error("boom");
+}
+
+TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
+    RoutineHandle h = host->StartRoutine(Throws(&log));
+    engine.Step();
+    EXPECT_FALSE(h.IsRunning());
+    engine.Step();  // the engine carries on
+}
+
+TEST_F(Routines, PlainObjectsOwnRoutinesThroughRoutineOwner) {
+    RoutineHandle h;
+    {
+        engine::RoutineOwner owner(engine.Routines());
+        h = owner.Start(Forever(&log));
+        engine.Step();
+        EXPECT_TRUE(h.IsRunning());
+    }
+    EXPECT_FALSE(h.IsRunning());
+}
+
+}  // namespace
