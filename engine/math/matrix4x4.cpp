@@ -1,5 +1,6 @@
 #include "engine/math/matrix4x4.h"
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -139,16 +140,14 @@ namespace {
 // for a singular matrix. `det` receives the determinant either way.
 bool Invert(const float (&src)[16], float (&dst)[16], double& det) {
     double a[4][8];
-    double maxAbs = 0.0;
+    double columnMax[4] = {};
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             a[r][c] = src[c * 4 + r];
             a[r][c + 4] = r == c ? 1.0 : 0.0;
-            maxAbs = std::fmax(maxAbs, std::fabs(a[r][c]));
+            columnMax[c] = std::fmax(columnMax[c], std::fabs(a[r][c]));
         }
     }
-    det = 0.0;
-    if (!(maxAbs > 0.0) || !std::isfinite(maxAbs)) return false;
     det = 1.0;
     for (int col = 0; col < 4; ++col) {
         int pivot = col;
@@ -156,9 +155,11 @@ bool Invert(const float (&src)[16], float (&dst)[16], double& det) {
             if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
         }
         const double p = a[pivot][col];
-        // Relative to the matrix's own magnitude, so that a small but valid
-        // scale still inverts while float noise on a singular one does not.
-        if (std::fabs(p) <= 1e-10 * maxAbs) {
+        // The input is float: a pivot within a few float steps of the
+        // column's own magnitude is rounding left over from a singular
+        // matrix, not information. Relative to the column so that a small
+        // but valid scale still inverts next to a large translation.
+        if (!(std::fabs(p) > 4.0 * FLT_EPSILON * columnMax[col])) {
             det = 0.0;
             return false;
         }

@@ -50,9 +50,10 @@ struct Matrix4x4 {
     Vector3 GetScale() const;
 
     float Determinant() const;
-    // General inverse. A singular matrix (determinant 0 or not finite) has
-    // none: Inverse() then gives the zero matrix and TryInverse answers
-    // false and leaves `out` untouched.
+    // General inverse, computed in double. A matrix that is singular within
+    // float precision (or holds NaN/infinity) has none: Inverse() then gives
+    // the zero matrix, TryInverse answers false and leaves `out` untouched,
+    // and Determinant() answers 0.
     Matrix4x4 Inverse() const;
     bool TryInverse(Matrix4x4& out) const;
     Matrix4x4 Transpose() const;
