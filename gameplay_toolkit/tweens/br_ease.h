@@ -1,0 +1,105 @@
+#pragma once
+// BREase: the easing curves every tween of the toolkit and the game picks
+// from. A curve maps progress to eased progress, normally over [0, 1] with
+// f(0) = 0 and f(1) = 1; the Back and Elastic curves overshoot on the way.
+// No curve checks its input: outside [0, 1] the formula is simply evaluated
+// (the Circ curves give NaN where the square root's argument is negative).
+//
+// Callers choose a curve by BREase::Type or by an editor-made animation
+// curve; both give back an EaseFunction.
+
+#include <cstdint>
+#include <functional>
+
+namespace BRGameplay {
+
+class BREase {
+public:
+    using EaseFunction = std::function<float(float value)>;
+
+    // Unscoped on purpose so that both BREase::IN_SINE and
+    // BREase::Type::IN_SINE read naturally at call sites.
+    enum Type : int32_t {
+        LINEAR = 0,
+        IN_SINE = 1,
+        OUT_SINE = 2,
+        IN_OUT_SINE = 3,
+        IN_BACK = 4,
+        OUT_BACK = 5,
+        IN_OUT_BACK = 6,
+        IN_QUAD = 7,
+        OUT_QUAD = 8,
+        IN_OUT_QUAD = 9,
+        IN_CUBIC = 10,
+        OUT_CUBIC = 11,
+        IN_OUT_CUBIC = 12,
+        IN_QUART = 13,
+        OUT_QUART = 14,
+        IN_OUT_QUART = 15,
+        IN_QUINT = 16,
+        OUT_QUINT = 17,
+        IN_OUT_QUINT = 18,
+        IN_EXPO = 19,
+        OUT_EXPO = 20,
+        IN_OUT_EXPO = 21,
+        IN_CIRC = 22,
+        OUT_CIRC = 23,
+        IN_OUT_CIRC = 24,
+        IN_ELASTIC = 25,
+        OUT_ELASTIC = 26,
+        IN_OUT_ELASTIC = 27,
+        IN_BOUNCE = 28,
+        OUT_BOUNCE = 29,
+        IN_OUT_BOUNCE = 30,
+        // No ease chosen: the component's own default applies. As a curve it
+        // is Linear.
+        NONE = 31,
+    };
+
+    static constexpr float IN_BACK_C1 = 1.70158f;
+    static constexpr float IN_BACK_C3 = 2.70158f;
+    static constexpr float OUT_BACK_C1 = 1.70158f;
+    static constexpr float OUT_BACK_C3 = 2.70158f;
+    static constexpr float IN_OUT_BACK_C1 = 1.70158f;
+    static constexpr float IN_OUT_BACK_C2 = 2.5949094f;  // 1.70158 * 1.525
+    static constexpr float OUT_BOUNCE_N1 = 7.5625f;
+    static constexpr float OUT_BOUNCE_D1 = 2.75f;
+
+    // The curve of `type`; LINEAR, NONE and any value outside the enumeration
+    // give Linear. A new function object on each call.
+    static EaseFunction GetEase(Type type);
+
+    static float Linear(float x);
+    static float EaseInSine(float x);
+    static float EaseOutSine(float x);
+    static float EaseInOutSine(float x);
+    static float EaseInBack(float x);
+    static float EaseOutBack(float x);
+    static float EaseInOutBack(float x);
+    static float EaseInQuad(float x);
+    static float EaseOutQuad(float x);
+    static float EaseInOutQuad(float x);
+    static float EaseInCubic(float x);
+    static float EaseOutCubic(float x);
+    static float EaseInOutCubic(float x);
+    static float EaseInQuart(float x);
+    static float EaseOutQuart(float x);
+    static float EaseInOutQuart(float x);
+    static float EaseInQuint(float x);
+    static float EaseOutQuint(float x);
+    static float EaseInOutQuint(float x);
+    static float EaseInExpo(float x);
+    static float EaseOutExpo(float x);
+    static float EaseInOutExpo(float x);
+    static float EaseInCirc(float x);
+    static float EaseOutCirc(float x);
+    static float EaseInOutCirc(float x);
+    static float EaseInElastic(float x);
+    static float EaseOutElastic(float x);
+    static float EaseInOutElastic(float x);
+    static float EaseInBounce(float x);
+    static float EaseOutBounce(float x);
+    static float EaseInOutBounce(float x);
+};
+
+}  // namespace BRGameplay
