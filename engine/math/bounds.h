@@ -3,6 +3,9 @@
 // trigger volumes and "is it inside the yard" checks. Rect, its 2D cousin,
 // comes with this header too.
 
+#include <cmath>
+
+#include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
 
@@ -52,6 +55,35 @@ struct Bounds {
         return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y), Mathf::Clamp(p.z, lo.z, hi.z)};
     }
     constexpr float SqrDistance(const Vector3& p) const { return (ClosestPoint(p) - p).SqrLength(); }
+
+    // Distance along the ray to where it enters the box (0 when the origin
+    // is inside). A miss answers false and leaves hitDistance untouched.
+    bool IntersectRay(const Ray& ray, float& hitDistance) const {
+        const Vector3 lo = Min(), hi = Max();
+        float tNear = 0.0f;
+        float tFar = Mathf::POSITIVE_INFINITY;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float o = ray.origin[axis];
+            const float d = ray.direction[axis];
+            if (std::abs(d) < 1e-12f) {
+                // Parallel to this slab: inside it or never.
+                if (o < lo[axis] || o > hi[axis]) return false;
+                continue;
+            }
+            float t0 = (lo[axis] - o) / d;
+            float t1 = (hi[axis] - o) / d;
+            if (t0 > t1) {
+                const float t = t0;
+                t0 = t1;
+                t1 = t;
+            }
+            tNear = Mathf::Max(tNear, t0);
+            tFar = Mathf::Min(tFar, t1);
+            if (tNear > tFar) return false;
+        }
+        hitDistance = tNear;
+        return true;
+    }
 };
 
 constexpr bool operator==(const Bounds& a, const Bounds& b) { return a.centre == b.centre && a.extents == b.extents; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace engine::Mathf {
 
@@ -17,16 +18,38 @@ inline constexpr float EPSILON = 1e-6f;
 inline constexpr float POSITIVE_INFINITY = std::numeric_limits<float>::infinity();
 inline constexpr float NEGATIVE_INFINITY = -std::numeric_limits<float>::infinity();
 
-template <typename T>
-constexpr T Min(T a, T b) { return b < a ? b : a; }
-template <typename T>
-constexpr T Max(T a, T b) { return a < b ? b : a; }
+namespace detail {
+// Mixed argument types meet in their common type, so Clamp(speed, 0, 1) is
+// a float clamp; mixing signed and unsigned integers is refused because the
+// conversion would turn -1 into a huge value.
+template <typename... T>
+inline constexpr bool SAME_SIGNEDNESS =
+    !(std::is_integral_v<T> && ...) || (std::is_signed_v<T> && ...) || (std::is_unsigned_v<T> && ...);
+}  // namespace detail
+
+template <typename T, typename U>
+constexpr std::common_type_t<T, U> Min(T a, U b) {
+    static_assert(detail::SAME_SIGNEDNESS<T, U>, "Min of signed and unsigned integers");
+    using R = std::common_type_t<T, U>;
+    return R(b) < R(a) ? R(b) : R(a);
+}
+template <typename T, typename U>
+constexpr std::common_type_t<T, U> Max(T a, U b) {
+    static_assert(detail::SAME_SIGNEDNESS<T, U>, "Max of signed and unsigned integers");
+    using R = std::common_type_t<T, U>;
+    return R(a) < R(b) ? R(b) : R(a);
+}
 template <typename T>
 constexpr T Abs(T v) { return v < T(0) ? -v : v; }
 
 // Expects lo <= hi; NaN passes through unchanged.
-template <typename T>
-constexpr T Clamp(T v, T lo, T hi) { return v < lo ? lo : (hi < v ? hi : v); }
+template <typename T, typename L, typename H>
+constexpr std::common_type_t<T, L, H> Clamp(T v, L lo, H hi) {
+    static_assert(detail::SAME_SIGNEDNESS<T, L, H>, "Clamp of signed and unsigned integers");
+    using R = std::common_type_t<T, L, H>;
+    const R x = R(v);
+    return x < R(lo) ? R(lo) : (R(hi) < x ? R(hi) : x);
+}
 inline constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 
 // 1 for zero and positive values, -1 for negative ones; never 0.

@@ -1,6 +1,9 @@
 #include "engine/math/bounds.h"
+#include "engine/math/plane.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "print_helpers.h"
 
@@ -71,6 +74,47 @@ TEST(Rect, EdgesContainsAndOverlaps) {
     EXPECT_EQ(r.PointToNormalised({60, 45}), (Vector2{0.5f, 0.5f}));
     EXPECT_EQ(r.NormalisedToPoint({1, 0}), (Vector2{110, 20}));
     EXPECT_EQ((Rect{5, 5, 0, 0}).PointToNormalised({5, 5}), Vector2::Zero());
+}
+
+
+TEST(Bounds, IntersectRay) {
+    const Bounds box = Bounds::FromMinMax({-1, -1, -1}, {1, 1, 1});
+    const struct {
+        Ray ray;
+        bool hit;
+        float distance;
+    } cases[] = {
+        {Ray::Make({0, 0, -5}, Vector3::Forward()), true, 4.0f},
+        {Ray::Make({0, 0, 5}, Vector3::Forward()), false, 0.0f},      // box behind the origin
+        {Ray::Make({0, 0, 0}, Vector3::Right()), true, 0.0f},         // starts inside
+        {Ray::Make({0, 2, -5}, Vector3::Forward()), false, 0.0f},     // parallel, outside the y slab
+        {Ray::FromTo({-5, -5, 0}, {0, 0, 0}), true, std::sqrt(32.0f)},  // through the edge diagonal
+        {Ray{{0, 0, -5}, Vector3::Zero()}, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        float d = -1.0f;
+        EXPECT_EQ(box.IntersectRay(c.ray, d), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(d, c.distance, 1e-4f);
+        } else {
+            EXPECT_EQ(d, -1.0f);
+        }
+    }
+}
+
+TEST(Plane, RaycastAndDistance) {
+    const Plane ground = Plane::FromNormalAndPoint(Vector3::Up() * 3.0f, {0, 2, 0});
+    EXPECT_FLOAT_EQ(ground.GetDistanceToPoint({5, 7, 1}), 5.0f);
+    EXPECT_EQ(ground.ClosestPointOnPlane({5, 7, 1}), (Vector3{5, 2, 1}));
+    float d = -1.0f;
+    EXPECT_TRUE(ground.Raycast(Ray::Make({0, 12, 0}, {0, -1, 1}), d));
+    EXPECT_NEAR(d, 10.0f * std::sqrt(2.0f), 1e-4f);
+    d = -1.0f;
+    EXPECT_FALSE(ground.Raycast(Ray::Make({0, 12, 0}, Vector3::Up()), d));       // pointing away
+    EXPECT_FALSE(ground.Raycast(Ray::Make({0, 12, 0}, Vector3::Forward()), d));  // parallel
+    EXPECT_EQ(d, -1.0f);
+    const Plane tri = Plane::FromPoints({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    EXPECT_TRUE(ApproxEqual(tri.normal, Vector3::Up()));
 }
 
 }  // namespace

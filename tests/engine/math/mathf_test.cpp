@@ -108,4 +108,15 @@ TEST(Mathf, SmoothDampArrivesWithoutOvershoot) {
     EXPECT_EQ(v3, 1.0f);
 }
 
+
+TEST(Mathf, MixedArgumentsUseTheirCommonType) {
+    // Written the way tuning code writes it: float value, integer limits.
+    static_assert(std::is_same_v<decltype(Mathf::Clamp(0.5f, 0, 1)), float>);
+    EXPECT_FLOAT_EQ(Mathf::Clamp(0.5f, 0, 1), 0.5f);
+    EXPECT_EQ(Mathf::Clamp(7, 0, 5), 5);
+    EXPECT_FLOAT_EQ(Mathf::Max(2, 2.5f), 2.5f);
+    EXPECT_FLOAT_EQ(Mathf::Min(-1, 0.5f), -1.0f);
+    EXPECT_TRUE(std::isnan(Mathf::Clamp01(std::numeric_limits<float>::quiet_NaN())));
+}
+
 }  // namespace

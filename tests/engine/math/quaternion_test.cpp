@@ -63,6 +63,28 @@ TEST(Quaternion, EulerRoundTripsIncludingGimbalLock) {
     }
 }
 
+TEST(Quaternion, EulerRoundTripSweepsAroundTheLock) {
+    const float pitches[] = {-90.1f, -90.0f, -89.9999f, -89.999f, -89.99f, -89.9f, 89.9f,
+                             89.99f, 89.999f, 89.9999f, 90.0f,  90.0001f, 90.01f, 270.0f};
+    const float yaws[] = {0.0f, 37.0f, 180.0f, -123.0f};
+    const float rolls[] = {0.0f, 15.0f, -170.0f, 90.0f};
+    for (float x : pitches) {
+        for (float y : yaws) {
+            for (float z : rolls) {
+                const Quaternion q = Quaternion::Euler(x, y, z);
+                const Vector3 back = q.EulerAngles();
+                EXPECT_TRUE(SameRotation(Quaternion::Euler(back), q, 0.01f)) << x << "," << y << "," << z;
+                // Pitch itself survives, folded into [-90, 90] (past 90 the
+                // same rotation reads as a smaller pitch with y and z flipped).
+                float pitch = Mathf::DeltaAngle(0.0f, x);
+                if (pitch > 90.0f) pitch = 180.0f - pitch;
+                if (pitch < -90.0f) pitch = -180.0f - pitch;
+                EXPECT_NEAR(Mathf::DeltaAngle(back.x, pitch), 0.0f, 1e-3f) << x << "," << y << "," << z;
+            }
+        }
+    }
+}
+
 TEST(Quaternion, EulerAnglesAreCanonical) {
     const struct {
         Vector3 in, out;
