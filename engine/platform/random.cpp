@@ -4,10 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#if __has_include("engine/math/colour.h")
-#include "engine/math/colour.h"
-#define WELLDRIVER_HAS_COLOUR 1
-#endif
 
 namespace engine {
 
@@ -128,7 +124,6 @@ Quaternion Random::RotationUniform() {
     }
 }
 
-#ifdef WELLDRIVER_HAS_COLOUR
 Colour Random::ColourHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin,
                          float valueMax) {
     const float h = Range(hueMin, hueMax);
@@ -138,7 +133,6 @@ Colour Random::ColourHSV(float hueMin, float hueMax, float saturationMin, float 
     colour.a = 1.0f;
     return colour;
 }
-#endif
 
 Random& Random::Shared() {
     static Random s_shared(SeedFromTime());

@@ -11,12 +11,11 @@
 
 #include <cstdint>
 
+#include "engine/math/colour.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
 namespace engine {
-
-struct Colour;
 
 class Random {
 public:
