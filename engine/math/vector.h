@@ -10,6 +10,8 @@
 // vector shorter than NORMALISE_EPSILON gives zero, never NaN.
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
 
 #include "engine/math/mathf.h"
 
@@ -475,3 +477,22 @@ inline Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) {
 }
 
 }  // namespace engine
+
+// Grid vectors as hash keys (tile and cell maps).
+template <>
+struct std::hash<engine::Vector2Int> {
+    std::size_t operator()(const engine::Vector2Int& v) const noexcept {
+        const auto ux = static_cast<std::size_t>(static_cast<unsigned>(v.x));
+        const auto uy = static_cast<std::size_t>(static_cast<unsigned>(v.y));
+        return ux * 0x9E3779B1u ^ (uy + 0x7F4A7C15u + (ux << 6) + (ux >> 2));
+    }
+};
+
+template <>
+struct std::hash<engine::Vector3Int> {
+    std::size_t operator()(const engine::Vector3Int& v) const noexcept {
+        std::size_t h = std::hash<engine::Vector2Int>{}(engine::Vector2Int{v.x, v.y});
+        const auto uz = static_cast<std::size_t>(static_cast<unsigned>(v.z));
+        return h ^ (uz + 0x9E3779B9u + (h << 6) + (h >> 2));
+    }
+};

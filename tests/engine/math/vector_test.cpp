@@ -5,6 +5,7 @@
 #include "print_helpers.h"
 
 #include <cmath>
+#include <unordered_set>
 
 using namespace engine;
 
@@ -96,6 +97,18 @@ TEST(Vector, Conversions) {
     EXPECT_EQ(ToVector2XZ(Vector3{1, 2, 3}), (Vector2{1, 3}));
     EXPECT_EQ(FromVector2XZ(Vector2{1, 3}), (Vector3{1, 0, 3}));
     EXPECT_EQ(Vector3Int::FloorToInt(Vector3{1.7f, -0.2f, 3.0f}), (Vector3Int{1, -1, 3}));
+}
+
+TEST(Vector, GridVectorsAsHashKeys) {
+    std::unordered_set<Vector2Int> cells;
+    for (int x = -20; x <= 20; ++x) {
+        for (int y = -20; y <= 20; ++y) cells.insert({x, y});
+    }
+    EXPECT_EQ(cells.size(), 41u * 41u);
+    EXPECT_EQ(cells.count({-20, 20}), 1u);
+    EXPECT_EQ(cells.count({21, 0}), 0u);
+    std::unordered_set<Vector3Int> blocks{{1, 2, 3}, {3, 2, 1}, {1, 2, 3}};
+    EXPECT_EQ(blocks.size(), 2u);
 }
 
 }  // namespace
