@@ -9,7 +9,8 @@
 // Save().
 //
 // FilePreferenceStore is the real store; MemoryPreferenceStore keeps
-// everything in memory and records what it was asked, for tests.
+// everything in memory and records what it was asked, for tests. Stores are
+// used from the main thread only.
 
 #include <cstddef>
 #include <filesystem>
@@ -70,7 +71,9 @@ protected:
 //
 // Save writes only when something changed since the last successful write
 // (DeleteAll always counts as a change), atomically, owner-only (0600). The
-// folder is created 0700 when missing.
+// folder is created 0700 when missing. Strings must be UTF-8 to be stored
+// as they are; invalid bytes are written as U+FFFD, with a warning. One
+// store per folder: two stores on the same file overwrite each other.
 class FilePreferenceStore final : public PreferenceStore {
 public:
     static constexpr std::string_view FILE_NAME = "preferences.json";

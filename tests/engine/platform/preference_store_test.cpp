@@ -293,6 +293,19 @@ TEST_F(PreferenceStoreTest, WrongShapedEntriesAreDroppedAndTheOriginalKept) {
     EXPECT_EQ(ReadFile(File()), original);  // nothing written until Save
 }
 
+TEST_F(PreferenceStoreTest, TextThatIsNotUtf8IsStoredWithReplacementsAndAWarning) {
+    {
+        auto store = Open();
+        store->SetString("name", "Pump \xff\xfe 7");
+        store->SetInt("kept", 3);
+        ASSERT_TRUE(store->Save());  // the rest of the file must not be lost over one bad string
+    }
+    EXPECT_TRUE(m_log.Contains(LogLevel::Warning, "not valid UTF-8"));
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetString("name"), "Pump \xEF\xBF\xBD\xEF\xBF\xBD 7");
+    EXPECT_EQ(reopened->GetInt("kept"), 3);
+}
+
 TEST(MemoryPreferenceStore, RecordsCallsAndSaves) {
     MemoryPreferenceStore store({{"preset", PreferenceValue{5}}});
     EXPECT_EQ(store.GetInt("preset"), 5);
