@@ -1,6 +1,9 @@
 #include "gameplay_toolkit/tweens/br_ease.h"
 
 #include <cmath>
+#include <memory>
+
+#include "engine/animation/animation_curve.h"
 
 namespace BRGameplay {
 
@@ -54,6 +57,12 @@ BREase::EaseFunction BREase::GetEase(Type type) {
         case IN_OUT_BOUNCE: return &EaseInOutBounce;
         default: return &Linear;  // LINEAR, NONE and undefined values
     }
+}
+
+BREase::EaseFunction BREase::GetEase(const engine::AnimationCurve* curve) {
+    if (!curve) return &Linear;
+    auto copy = std::make_shared<const engine::AnimationCurve>(*curve);
+    return [copy](float value) { return copy->Evaluate(value); };
 }
 
 float BREase::Linear(float x) { return x; }

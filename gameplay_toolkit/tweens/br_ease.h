@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace engine {
+class AnimationCurve;
+}
+
 namespace BRGameplay {
 
 class BREase {
@@ -68,6 +72,11 @@ public:
     // The curve of `type`; LINEAR, NONE and any value outside the enumeration
     // give Linear. A new function object on each call.
     static EaseFunction GetEase(Type type);
+    // A function that evaluates `curve` with the engine's curve evaluation
+    // (its own ends, shape and wrap modes apply). It keeps a copy taken now,
+    // so the function stays valid whatever happens to the caller's curve.
+    // A missing curve gives Linear.
+    static EaseFunction GetEase(const engine::AnimationCurve* curve);
 
     static float Linear(float x);
     static float EaseInSine(float x);

@@ -96,3 +96,20 @@ TEST(BREase, CircCurvesAreUndefinedPastOne) {
 }
 
 }  // namespace
+
+#include "engine/animation/animation_curve.h"
+
+namespace {
+
+TEST(BREase, AnimationCurveEaseEvaluatesACopyOfTheCurve) {
+    EXPECT_EQ(BREase::GetEase(static_cast<const engine::AnimationCurve*>(nullptr))(0.37f), 0.37f);
+
+    // Rises to 2 at half-way and holds it past the end (clamp wrap).
+    auto curve = std::make_unique<engine::AnimationCurve>(engine::AnimationCurve::Linear(0.0f, 0.0f, 0.5f, 2.0f));
+    BREase::EaseFunction ease = BREase::GetEase(curve.get());
+    curve.reset();
+    EXPECT_NEAR(ease(0.25f), 1.0f, 1e-5f);
+    EXPECT_NEAR(ease(0.9f), 2.0f, 1e-5f);
+}
+
+}  // namespace
