@@ -1,0 +1,84 @@
+#pragma once
+// Resources: the content root and everything loaded from it by path.
+//
+//   <root>/Resources/<path>.json   templates and data assets
+//   <root>/Resources/<path>.<ext>  other files (texts, tables), LoadText
+//   <root>/Scenes/<name>.json      scenes (engine/scene/scene_manager.h)
+//
+// The root is, first match wins: SetRoot (the app's --content DIR), the
+// environment variable WELLDRIVER_CONTENT_DIR, the build's content folder
+// (compile definition WELLDRIVER_CONTENT_DIR where the engine was built
+// with one), else "content" in the working folder.
+//
+// Resource paths are relative names ("Prefabs/Popups/PopUpSettings"). An
+// absolute path, a "." or ".." segment, an empty segment, a backslash or a
+// NUL is refused, and a path that would leave the root through a link is
+// refused too: a name that came from outside never reads beyond the root.
+//
+// Loaded templates and assets are kept per path until ClearCache or
+// UnloadUnused. Meant for the main thread (the cache is locked anyway).
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/asset.h"
+#include "engine/content/template.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+class Resources {
+public:
+    static void SetRoot(std::filesystem::path root);
+    static std::filesystem::path Root();
+
+    // True for a relative name that stays inside the root (see above).
+    static bool IsSafePath(std::string_view path);
+    // <root>/Resources/<path>.json when the path is safe; nullopt otherwise.
+    static std::optional<std::filesystem::path> FileFor(std::string_view path);
+    // A template or data asset file exists at the path.
+    static bool Exists(std::string_view path);
+
+    // Null (with the reason in `error`, and logged) when the path is unsafe,
+    // missing, not valid JSON, or not a template / an asset of type T.
+    static std::shared_ptr<const Template> LoadTemplate(std::string_view path, std::string* error = nullptr);
+    template <class T>
+    static std::shared_ptr<T> LoadAsset(std::string_view path, std::string* error = nullptr) {
+        std::shared_ptr<Asset> asset = LoadAnyAsset(path, error);
+        if (!asset) return nullptr;
+        auto typed = std::dynamic_pointer_cast<T>(asset);
+        if (!typed) ReportWrongAssetType(path, *asset, error);
+        return typed;
+    }
+    static std::shared_ptr<Asset> LoadAnyAsset(std::string_view path, std::string* error = nullptr);
+    // The bytes of <root>/Resources/<path> or <path>.<ext> (the first of
+    // exact, .json, .txt, .bytes), uncached.
+    static std::optional<std::string> LoadText(std::string_view path, std::string* error = nullptr);
+
+    // Forgets every cached template and asset.
+    static void ClearCache();
+    // Forgets the cached ones nobody else holds; answers how many.
+    static size_t UnloadUnused();
+    // The registry assets are created from (TypeRegistry::Instance() unless set).
+    static void SetRegistry(TypeRegistry* registry);
+    static TypeRegistry& Registry();
+
+    // <root>/Scenes/<name>.json for a safe name.
+    static std::optional<std::filesystem::path> SceneFile(std::string_view name);
+    // How a content file is named in messages: "content/Scenes/Boot.json"
+    // (the root's own folder name, then the path inside it).
+    static std::string DisplayName(const std::filesystem::path& file);
+    // Reads and parses a JSON file; nullopt with the reason in `error`.
+    static std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string* error);
+
+private:
+    static void ReportWrongAssetType(std::string_view path, const Asset& asset, std::string* error);
+};
+
+}  // namespace engine

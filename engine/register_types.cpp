@@ -1,0 +1,37 @@
+#include "engine/register_types.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/horizontal_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/vertical_layout_group.h"
+
+namespace engine {
+
+void RegisterEngineTypes(TypeRegistry& registry) {
+    // One line per content-visible engine type, grouped by module:
+    //     registry.RegisterComponent<Canvas>("Canvas");
+    (void)registry;
+
+    // UI
+    registry.RegisterComponent<RectTransform>("RectTransform");
+    registry.RegisterComponent<Canvas>("Canvas");
+    registry.RegisterComponent<CanvasGroup>("CanvasGroup");
+    registry.RegisterComponent<Image>("Image");
+    registry.RegisterComponent<TextLabel>("TextLabel");
+    registry.RegisterComponent<Button>("Button");
+    registry.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
+    registry.RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
+
+    // Rendering
+    registry.RegisterComponent<Camera>("Camera");
+}
+
+}  // namespace engine
