@@ -1,0 +1,72 @@
+#include "engine/input/pointer_input.h"
+
+namespace engine {
+
+void PointerInput::Press(int finger, Vector2 position) {
+    if (Valid(finger)) m_fed.push_back({Kind::Press, finger, position});
+}
+
+void PointerInput::MoveTo(int finger, Vector2 position) {
+    if (Valid(finger)) m_fed.push_back({Kind::Move, finger, position});
+}
+
+void PointerInput::Release(int finger) {
+    if (Valid(finger)) m_fed.push_back({Kind::Release, finger, {}});
+}
+
+void PointerInput::ReleaseAll() {
+    for (int i = 0; i < MAX_FINGERS; ++i)
+        if (m_fingers[i].held) Release(i);
+}
+
+bool PointerInput::GetPointerDown(int finger) const { return Valid(finger) && m_fingers[finger].down; }
+bool PointerInput::GetPointer(int finger) const { return Valid(finger) && m_fingers[finger].held; }
+bool PointerInput::GetPointerUp(int finger) const { return Valid(finger) && m_fingers[finger].up; }
+Vector2 PointerInput::Position(int finger) const { return Valid(finger) ? m_fingers[finger].position : Vector2{}; }
+
+void PointerInput::OnInput(Engine&) {
+    for (Finger& f : m_fingers) {
+        f.down = f.up = f.moved = false;
+        f.framePosition = f.position;
+    }
+    for (const Fed& e : m_fed) {
+        Finger& f = m_fingers[e.finger];
+        switch (e.kind) {
+        case Kind::Press:
+            // A second press without a release is a new contact: keep it held.
+            f.down = true;
+            f.held = true;
+            f.framePosition = e.position;
+            f.position = e.position;
+            break;
+        case Kind::Move:
+            f.moved = f.moved || f.position != e.position;
+            f.position = e.position;
+            break;
+        case Kind::Release:
+            if (f.held || f.down) {
+                f.held = false;
+                f.up = true;
+            }
+            break;
+        }
+    }
+    m_fed.clear();
+
+    m_touches.clear();
+    for (int i = 0; i < MAX_FINGERS; ++i) {
+        const Finger& f = m_fingers[i];
+        if (!f.held && !f.down && !f.up) continue;
+        Touch t;
+        t.fingerId = i;
+        t.position = f.position;
+        t.deltaPosition = f.position - f.framePosition;
+        if (f.down) t.phase = TouchPhase::Began;
+        else if (f.up) t.phase = TouchPhase::Ended;
+        else t.phase = f.moved ? TouchPhase::Moved : TouchPhase::Stationary;
+        if (f.down && f.up) t.phase = TouchPhase::Began;  // tapped within one frame; Ended is read from GetPointerUp
+        m_touches.push_back(t);
+    }
+}
+
+}  // namespace engine

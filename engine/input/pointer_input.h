@@ -1,0 +1,76 @@
+#pragma once
+// PointerInput is the engine's pointer and touch source: one state per
+// finger (pressed this frame, held, released this frame, position), sampled
+// once per frame in the input phase. The window front end and tests feed it
+// through Press/MoveTo/Release; what they feed becomes visible at the next
+// frame's input phase, so every component of a frame sees the same state.
+//
+// Positions are screen pixels, origin at the bottom left, y up. Finger 0 is
+// the primary pointer (the mouse on a desktop).
+
+#include <vector>
+
+#include "engine/core/subsystem.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;  // movement since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class PointerInput : public Subsystem {
+public:
+    static constexpr int MAX_FINGERS = 10;
+
+    explicit PointerInput(Engine& engine) {}
+
+    // Feeding (applied at the next input phase, in call order). Fingers
+    // outside [0, MAX_FINGERS) are ignored. A press and release fed before the
+    // same frame give a frame where the finger is both pressed and released.
+    void Press(int finger, Vector2 position);
+    void MoveTo(int finger, Vector2 position);
+    void Release(int finger);
+    // Ends every held finger at the next frame (focus lost).
+    void ReleaseAll();
+
+    // Per-frame state.
+    bool GetPointerDown(int finger = 0) const;  // pressed this frame
+    bool GetPointer(int finger = 0) const;      // held now
+    bool GetPointerUp(int finger = 0) const;    // released this frame
+    Vector2 Position(int finger = 0) const;     // last known position
+    Vector2 PrimaryPosition() const { return Position(0); }
+    // Fingers that are held or changed this frame, in finger order.
+    const std::vector<Touch>& Touches() const { return m_touches; }
+    int TouchCount() const { return static_cast<int>(m_touches.size()); }
+
+    void OnInput(Engine& engine) override;
+
+private:
+    enum class Kind { Press, Move, Release };
+    struct Fed {
+        Kind kind;
+        int finger;
+        Vector2 position;
+    };
+    struct Finger {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+        bool moved = false;
+        Vector2 position;
+        Vector2 framePosition;  // position at the previous sample
+    };
+    static bool Valid(int finger) { return finger >= 0 && finger < MAX_FINGERS; }
+
+    std::vector<Fed> m_fed;
+    Finger m_fingers[MAX_FINGERS];
+    std::vector<Touch> m_touches;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/engine.h"
+#include "engine/ui/display.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+constexpr float MIN_SCALE = 1e-4f;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+void LayoutTree(SceneObject& object) {
+    if (!object.ActiveInHierarchy()) return;
+    if (auto* rect = object.GetComponent<RectTransform>()) rect->Refresh();
+    for (LayoutGroup* group : object.GetComponents<LayoutGroup>())
+        if (group->IsActiveAndEnabled()) group->Arrange();
+    for (Transform* child : object.GetTransform().Children()) LayoutTree(child->GetObject());
+}
+}  // namespace
+
+float Canvas::ScaleFactor() const {
+    if (!IsRootCanvas()) {
+        const Transform* p = GetTransform().Parent();
+        if (Canvas* root = p ? p->GetObject().GetComponentInParent<Canvas>(true) : nullptr) return root->ScaleFactor();
+    }
+    float s = 1.0f;
+    if (m_scaleMode == CanvasScaleMode::ConstantPixelSize) {
+        s = m_constantScaleFactor;
+    } else {
+        const Display& d = GetEngine().GetSubsystem<Display>();
+        const float w = static_cast<float>(d.Width()), h = static_cast<float>(d.Height());
+        const float rw = m_referenceResolution.x, rh = m_referenceResolution.y;
+        if (w > 0 && h > 0 && rw > 0 && rh > 0) {
+            const float rx = w / rw, ry = h / rh;
+            switch (m_matchMode) {
+            case ScreenMatchMode::MatchWidthOrHeight: {
+                const float t = Mathf::Clamp01(m_matchWidthOrHeight);
+                s = std::exp2(std::log2(rx) * (1.0f - t) + std::log2(ry) * t);
+                break;
+            }
+            case ScreenMatchMode::Expand: s = std::min(rx, ry); break;
+            case ScreenMatchMode::Shrink: s = std::max(rx, ry); break;
+            }
+        }
+    }
+    return (s > MIN_SCALE && std::isfinite(s)) ? s : MIN_SCALE;
+}
+
+Vector2 Canvas::Size() const {
+    const Rect px = PixelRect();
+    const float s = ScaleFactor();
+    return {px.width / s, px.height / s};
+}
+
+Rect Canvas::PixelRect() const {
+    const Display& d = GetEngine().GetSubsystem<Display>();
+    return Rect{0, 0, static_cast<float>(d.Width()), static_cast<float>(d.Height())};
+}
+
+Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const { return screen / ScaleFactor(); }
+Vector2 Canvas::CanvasToScreenPoint(Vector2 canvas) const { return canvas * ScaleFactor(); }
+
+bool Canvas::IsRootCanvas() const {
+    const Transform* p = GetTransform().Parent();
+    return !p || !p->GetObject().GetComponentInParent<Canvas>(true);
+}
+
+Canvas* Canvas::RootCanvas() {
+    Canvas* c = this;
+    while (!c->IsRootCanvas()) c = c->GetTransform().Parent()->GetObject().GetComponentInParent<Canvas>(true);
+    return c;
+}
+
+int Canvas::EffectiveSortOrder() const {
+    if (IsRootCanvas() || m_overrideSorting) return m_sortOrder;
+    return GetTransform().Parent()->GetObject().GetComponentInParent<Canvas>(true)->EffectiveSortOrder();
+}
+
+RectTransform& Canvas::GetRectTransform() const {
+    if (!m_rect) m_rect = GetObject().GetComponent<RectTransform>();
+    if (!m_rect) {
+        m_rect = &GetObject().AddComponent<RectTransform>();
+        m_rect->Stretch();
+    }
+    return *m_rect;
+}
+
+void Canvas::OnCreated() { GetRectTransform(); }
+
+void Canvas::OnEnabled() {
+    GetEngine().GetSubsystem<EventSystem>().RegisterCanvas(*this);
+    m_signature = TreeSignature();
+    NotifyHierarchyChanged();
+}
+
+void Canvas::OnDisabled() {
+    if (auto* events = GetEngine().FindSubsystem<EventSystem>()) events->UnregisterCanvas(*this);
+}
+
+uint64_t Canvas::TreeSignature() const {
+    uint64_t h = 1469598103934665603ull;
+    std::function<void(const Transform&)> walk = [&](const Transform& t) {
+        h = Mix(h, reinterpret_cast<uintptr_t>(&t));
+        h = Mix(h, t.GetObject().ActiveSelf() ? 1 : 2);
+        h = Mix(h, t.ChildCount());
+        for (const Transform* c : t.Children()) walk(*c);
+    };
+    walk(GetTransform());
+    return h;
+}
+
+void Canvas::UpdateLayout() {
+    if (!IsActiveAndEnabled()) return;
+    LayoutTree(GetObject());
+    const uint64_t sig = TreeSignature();
+    if (sig != m_signature) {
+        m_signature = sig;
+        NotifyHierarchyChanged();
+    }
+}
+
+void Canvas::NotifyHierarchyChanged() {
+    std::vector<Ref<Component>> targets;
+    for (Component* c : GetObject().GetComponentsInChildren<Component>()) targets.emplace_back(c);
+    for (auto& c : targets)
+        if (c && c->IsActiveAndEnabled()) c->OnCanvasHierarchyChanged();
+}
+
+}  // namespace engine

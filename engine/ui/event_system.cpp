@@ -1,0 +1,210 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/display.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+namespace {
+
+struct Hit {
+    Graphic* graphic;
+    int sortOrder;
+    int canvasIndex;
+    int drawIndex;
+};
+
+void CollectHits(SceneObject& object, Vector2 screenPoint, float scale, int sortOrder, int canvasIndex, int& drawIndex,
+                 std::vector<Hit>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsRootCanvas()) {
+        if (!nested->Enabled()) return;
+        if (nested->OverrideSorting()) sortOrder = nested->SortOrder();
+    }
+    const Vector2 canvasPoint = screenPoint / scale;
+    for (Graphic* g : object.GetComponents<Graphic>()) {
+        const int index = drawIndex++;
+        if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
+        RectTransform* rt = g->GetRectTransform();
+        if (!rt || !rt->ContainsCanvasPoint(canvasPoint)) continue;
+        if (!CanvasGroup::BlocksRaycastsAt(object)) continue;
+        out.push_back({g, sortOrder, canvasIndex, index});
+    }
+    // Copy: nothing should change the tree during a hit test, but be safe.
+    const std::vector<Transform*> children = object.GetTransform().Children();
+    for (Transform* child : children)
+        CollectHits(child->GetObject(), screenPoint, scale, sortOrder, canvasIndex, drawIndex, out);
+}
+
+template <class Handler>
+std::vector<std::pair<Ref<Component>, Handler*>> HandlersOn(SceneObject& object) {
+    std::vector<std::pair<Ref<Component>, Handler*>> out;
+    for (auto& c : object.Components())
+        if (auto* h = dynamic_cast<Handler*>(c.get()); h && c->IsActiveAndEnabled()) out.emplace_back(c.get(), h);
+    return out;
+}
+
+// The element itself or the nearest parent with a live handler of the kind.
+template <class Handler>
+SceneObject* FindHandlerObject(SceneObject* start) {
+    for (SceneObject* o = start; o;) {
+        if (!HandlersOn<Handler>(*o).empty()) return o;
+        Transform* p = o->GetTransform().Parent();
+        o = p ? &p->GetObject() : nullptr;
+    }
+    return nullptr;
+}
+
+template <class Handler, class Call>
+void Deliver(SceneObject* object, Call&& call) {
+    if (!object) return;
+    for (auto& [owner, handler] : HandlersOn<Handler>(*object))
+        if (owner && owner->IsActiveAndEnabled()) call(*handler);
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine)
+    : m_engine(engine), m_input(engine.GetSubsystem<PointerInput>()), m_display(engine.GetSubsystem<Display>()) {
+    // The display and input were created first, so they sample before us and
+    // outlive us.
+    m_displayToken = m_display.changed.Add([this] {
+        const std::vector<Canvas*> canvases = m_canvases;
+        for (Canvas* c : canvases)
+            if (c->IsRootCanvas()) c->NotifyHierarchyChanged();
+    });
+}
+
+EventSystem::~EventSystem() { m_display.changed.Remove(m_displayToken); }
+
+void EventSystem::RegisterCanvas(Canvas& canvas) {
+    if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end()) m_canvases.push_back(&canvas);
+}
+
+void EventSystem::UnregisterCanvas(Canvas& canvas) {
+    m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), &canvas), m_canvases.end());
+}
+
+void EventSystem::UpdateLayouts() {
+    const std::vector<Canvas*> canvases = m_canvases;
+    for (Canvas* c : canvases)
+        if (std::find(m_canvases.begin(), m_canvases.end(), c) != m_canvases.end() && c->IsRootCanvas())
+            c->UpdateLayout();
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
+    std::vector<Hit> hits;
+    int canvasIndex = 0;
+    for (Canvas* c : m_canvases) {
+        ++canvasIndex;
+        if (!c->IsRootCanvas() || !c->IsActiveAndEnabled()) continue;
+        int drawIndex = 0;
+        CollectHits(c->GetObject(), screenPoint, c->ScaleFactor(), c->SortOrder(), canvasIndex, drawIndex, hits);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
+        if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
+        return a.drawIndex > b.drawIndex;
+    });
+    std::vector<Graphic*> out;
+    out.reserve(hits.size());
+    for (const Hit& h : hits) out.push_back(h.graphic);
+    return out;
+}
+
+Graphic* EventSystem::RaycastTopmost(Vector2 screenPoint) const {
+    const auto all = RaycastAll(screenPoint);
+    return all.empty() ? nullptr : all.front();
+}
+
+bool EventSystem::IsPointerOverUI(int finger) const {
+    if (!m_input.GetPointer(finger) && !m_input.GetPointerDown(finger) && !m_input.GetPointerUp(finger)) return false;
+    return RaycastTopmost(m_input.Position(finger)) != nullptr;
+}
+
+void EventSystem::SetSelected(SceneObject* object) { m_selected = Ref<SceneObject>(object); }
+
+bool EventSystem::IsCurrentSelectedSelectable() const {
+    SceneObject* o = m_selected.Get();
+    return o && o->GetComponent<Selectable>() != nullptr;
+}
+
+std::string EventSystem::CurrentSelectedTag() const {
+    SceneObject* o = m_selected.Get();
+    return o ? o->Tag() : std::string{};
+}
+
+void EventSystem::OnInput(Engine&) {
+    UpdateLayouts();
+    for (int f = 0; f < PointerInput::MAX_FINGERS; ++f) HandleFinger(f);
+}
+
+void EventSystem::HandleFinger(int finger) {
+    const bool down = m_input.GetPointerDown(finger);
+    const bool up = m_input.GetPointerUp(finger);
+    Press& press = m_presses[finger];
+    if (!down && !up && !press.open) return;
+
+    const Vector2 position = m_input.Position(finger);
+    auto hitObject = [&]() -> SceneObject* {
+        Graphic* g = RaycastTopmost(position);
+        return g ? &g->GetObject() : nullptr;
+    };
+    PointerEventData data;
+    data.pointerId = finger;
+    data.position = position;
+    for (const Touch& t : m_input.Touches())
+        if (t.fingerId == finger) data.delta = t.deltaPosition;
+
+    if (down) {
+        SceneObject* hit = hitObject();
+        SceneObject* downTarget = FindHandlerObject<IPointerDownHandler>(hit);
+        press = Press{};
+        press.open = true;
+        press.pressed = downTarget ? downTarget : hit;
+        press.click = FindHandlerObject<IPointerClickHandler>(hit);
+        press.drag = FindHandlerObject<IDragHandler>(hit);
+        press.pressPosition = position;
+
+        SceneObject* selected = nullptr;
+        for (SceneObject* o = hit; o && !selected;) {
+            if (auto* s = o->GetComponent<Selectable>(); s && s->IsInteractable()) selected = o;
+            Transform* p = o->GetTransform().Parent();
+            o = p ? &p->GetObject() : nullptr;
+        }
+        m_selected = selected;
+
+        data.hit = hit;
+        data.pressed = press.pressed;
+        data.pressPosition = position;
+        Deliver<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    } else if (press.open && !up && (data.delta.x != 0 || data.delta.y != 0)) {
+        data.hit = hitObject();
+        data.pressed = press.pressed;
+        data.pressPosition = press.pressPosition;
+        Deliver<IDragHandler>(press.drag.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
+    }
+
+    if (up && press.open) {
+        SceneObject* hit = hitObject();
+        data.hit = hit;
+        data.pressed = press.pressed;
+        data.pressPosition = press.pressPosition;
+        const Press ended = press;
+        press = Press{};
+        Deliver<IPointerUpHandler>(ended.pressed.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        SceneObject* clickNow = FindHandlerObject<IPointerClickHandler>(hit);
+        if (clickNow && ended.click && clickNow == ended.click.Get())
+            Deliver<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    }
+}
+
+}  // namespace engine
