@@ -1,0 +1,16 @@
+#pragma once
+// Encryption: text digests (vendor id, web-resource file names, analytics
+// session ids, advertising-id hashes).
+
+#include <string>
+#include <string_view>
+
+namespace BRCore {
+
+class Encryption {
+public:
+    // MD5 of the bytes of `text` as 32 upper-case hexadecimal digits.
+    static std::string CalculateMD5Hash(std::string_view text);
+};
+
+}  // namespace BRCore
