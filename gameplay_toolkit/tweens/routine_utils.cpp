@@ -1,0 +1,441 @@
+#include "gameplay_toolkit/tweens/routine_utils.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/math/mathf.h"
+#include "engine/math/quaternion.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+
+namespace BRGameplay {
+
+using engine::Colour;
+using engine::Quaternion;
+using engine::Ref;
+using engine::Routine;
+using engine::Transform;
+using engine::Vector3;
+namespace Mathf = engine::Mathf;
+
+namespace {
+
+float FrameDelta(bool unscaledTime) { return unscaledTime ? engine::Time::UnscaledDelta() : engine::Time::Delta(); }
+
+BREase::EaseFunction OrLinear(BREase::EaseFunction ease) {
+    return ease ? std::move(ease) : BREase::EaseFunction(&BREase::Linear);
+}
+
+// Some curves are undefined past their ends (the Circ family takes a square
+// root of 1 - x²). A non-finite eased value would write NaN into the
+// target, so it falls back to the curve's value at the limited progress.
+float Eased(const BREase::EaseFunction& ease, float progress) {
+    float e = ease(progress);
+    if (std::isfinite(e)) return e;
+    e = ease(Mathf::Clamp01(progress));
+    return std::isfinite(e) ? e : Mathf::Clamp01(progress);
+}
+
+float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
+Vector3 LerpValue(const Vector3& a, const Vector3& b, float t) { return Vector3::LerpUnclamped(a, b, t); }
+Colour LerpValue(const Colour& a, const Colour& b, float t) { return Colour::LerpUnclamped(a, b, t); }
+
+// The shared duration tween. `apply` sets the target and calls the value
+// callback; `finish` sets the exact end value (may be empty).
+template <class V>
+Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease, std::function<void(const V&)> apply,
+                      std::function<void()> finish, RoutineUtils::Callback finishedCallback, bool clamp,
+                      bool unscaledTime, RoutineUtils::AliveCheck alive) {
+    ease = OrLinear(std::move(ease));
+    // A zero, negative or NaN duration is over at once: its one value step
+    // is the end value (elapsed / duration would be infinite or NaN).
+    const bool instant = !(duration > 0.0f);
+    float elapsed = 0.0f;
+    bool stepped = false;
+    while (!(elapsed > duration) && !(instant && stepped)) {
+        if (alive && !alive()) co_return;
+        elapsed += FrameDelta(unscaledTime);
+        float progress = instant ? 1.0f : elapsed / duration;
+        if (clamp) progress = Mathf::Clamp01(progress);
+        float e = Eased(ease, progress);
+        if (clamp) e = Mathf::Clamp01(e);
+        if (apply) apply(LerpValue(start, end, e));
+        stepped = true;
+        co_await engine::NextFrame{};
+    }
+    if (alive && !alive()) co_return;
+    if (finish) finish();
+    if (finishedCallback) finishedCallback();
+}
+
+RoutineUtils::AliveCheck Watching(const Ref<Transform>& transform) {
+    return [transform] { return static_cast<bool>(transform); };
+}
+
+}  // namespace
+
+Ref<Transform> RoutineUtils::RefTo(Transform& transform) { return Ref<Transform>(&transform, transform.GetObject()); }
+
+// ---- waits ------------------------------------------------------------------
+
+Routine RoutineUtils::Delay(float delayInSeconds, Callback finishedCallback) {
+    co_await engine::Seconds{delayInSeconds};
+    if (finishedCallback) finishedCallback();
+}
+
+Routine RoutineUtils::DelayRealtime(float delayInSeconds, Callback finishedCallback) {
+    co_await engine::RealSeconds{delayInSeconds};
+    if (finishedCallback) finishedCallback();
+}
+
+Routine RoutineUtils::WaitFrames(int frames, Callback finishedCallback) {
+    for (int count = 0; count < frames; ++count) co_await engine::NextFrame{};
+    if (finishedCallback) finishedCallback();
+}
+
+Routine RoutineUtils::WaitForEndOfFrame(Callback finishedCallback) {
+    co_await engine::EndOfFrame{};
+    if (finishedCallback) finishedCallback();
+}
+
+// ---- inner routines -----------------------------------------------------------
+
+Routine RoutineUtils::MoveToInternal(Ref<Transform> transform, Vector3 origin, Vector3 target, float duration,
+                                     BREase::EaseFunction ease, VectorCallback onValueChanged,
+                                     Callback finishedCallback, bool clamp, bool unscaledTime, bool local) {
+    auto set = [transform, local](const Vector3& p) {
+        if (local)
+            transform->SetLocalPosition(p);
+        else
+            transform->SetPosition(p);
+    };
+    return DurationTween<Vector3>(
+        origin, target, duration, std::move(ease),
+        [set, onValueChanged](const Vector3& p) {
+            set(p);
+            if (onValueChanged) onValueChanged(p);
+        },
+        [set, target] { set(target); }, std::move(finishedCallback), clamp, unscaledTime, Watching(transform));
+}
+
+Routine RoutineUtils::ScaleToInternal(Ref<Transform> transform, Vector3 startScale, Vector3 endScale, float duration,
+                                      BREase::EaseFunction ease, VectorCallback onValueChanged,
+                                      Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return DurationTween<Vector3>(
+        startScale, endScale, duration, std::move(ease),
+        [transform, onValueChanged](const Vector3& s) {
+            transform->SetLocalScale(s);
+            if (onValueChanged) onValueChanged(s);
+        },
+        [transform, endScale] { transform->SetLocalScale(endScale); }, std::move(finishedCallback), clamp,
+        unscaledTime, Watching(transform));
+}
+
+Routine RoutineUtils::RotateInternal(Ref<Transform> transform, Vector3 targetRot, float rotationSpeed,
+                                     BREase::EaseFunction ease, VectorCallback onValueChanged,
+                                     Callback finishedCallback, bool unscaledTime) {
+    ease = OrLinear(std::move(ease));
+    if (!transform) co_return;
+    const Quaternion start = transform->Rotation();
+    const Quaternion target = Quaternion::Euler(targetRot);
+    float t = 0.0f;
+    while (true) {
+        if (!transform) co_return;
+        if (t >= 1.0f) break;
+        transform->SetRotation(Quaternion::Slerp(start, target, Mathf::Clamp01(Eased(ease, t))));
+        if (onValueChanged) onValueChanged(transform->EulerAngles());
+        co_await engine::NextFrame{};
+        t += FrameDelta(unscaledTime) * rotationSpeed;
+    }
+    transform->SetRotation(target);
+    if (finishedCallback) finishedCallback();
+}
+
+Routine RoutineUtils::RotateToInternal(Ref<Transform> transform, Vector3 targetRot, float duration,
+                                       BREase::EaseFunction ease, VectorCallback onValueChanged,
+                                       Callback finishedCallback, bool clamp, bool unscaledTime, bool local) {
+    ease = OrLinear(std::move(ease));
+    if (!transform) co_return;
+    const Quaternion start = local ? transform->LocalRotation() : transform->Rotation();
+    const Quaternion target = Quaternion::Euler(targetRot);
+    auto set = [&transform, local](const Quaternion& q) {
+        if (local)
+            transform->SetLocalRotation(q);
+        else
+            transform->SetRotation(q);
+    };
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        if (!transform) co_return;
+        elapsed += FrameDelta(unscaledTime);
+        // With clamp on the progress is limited before easing, as in the
+        // duration tweens: the last step's overshoot would otherwise reach
+        // curves that are undefined past 1.
+        float progress = elapsed / duration;
+        if (clamp) progress = Mathf::Clamp01(progress);
+        const float e = Eased(ease, progress);
+        const Quaternion q = clamp ? Quaternion::Nlerp(start, target, Mathf::Clamp01(e))
+                                   : Quaternion::NlerpUnclamped(start, target, e);
+        set(q);
+        if (onValueChanged) onValueChanged(q.EulerAngles());
+        co_await engine::NextFrame{};
+    }
+    if (!transform) co_return;
+    set(target);
+    if (finishedCallback) finishedCallback();
+}
+
+Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
+                                        FloatCallback valueChangedCallback, Callback finishedCallback,
+                                        BREase::EaseFunction ease, bool clamp, bool unscaledTime) {
+    return LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback),
+                             std::move(finishedCallback), std::move(ease), clamp, unscaledTime, {});
+}
+
+Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
+                                        FloatCallback valueChangedCallback, Callback finishedCallback,
+                                        BREase::EaseFunction ease, bool clamp, bool unscaledTime, AliveCheck alive) {
+    return DurationTween<float>(
+        startValue, endValue, duration, std::move(ease),
+        [cb = std::move(valueChangedCallback)](const float& v) {
+            if (cb) cb(v);
+        },
+        {}, std::move(finishedCallback), clamp, unscaledTime, std::move(alive));
+}
+
+Routine RoutineUtils::LerpVectorInternal(Vector3 startValue, Vector3 endValue, float duration,
+                                         VectorCallback valueChangedCallback, BREase::EaseFunction ease,
+                                         Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return DurationTween<Vector3>(
+        startValue, endValue, duration, std::move(ease),
+        [cb = std::move(valueChangedCallback)](const Vector3& v) {
+            if (cb) cb(v);
+        },
+        {}, std::move(finishedCallback), clamp, unscaledTime, {});
+}
+
+Routine RoutineUtils::LerpColourInternal(Colour startColour, Colour endColour, float duration,
+                                         ColourCallback valueChangedCallback, BREase::EaseFunction ease,
+                                         Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback), std::move(ease),
+                              std::move(finishedCallback), clamp, unscaledTime, {});
+}
+
+Routine RoutineUtils::LerpColourInternal(Colour startColour, Colour endColour, float duration,
+                                         ColourCallback valueChangedCallback, BREase::EaseFunction ease,
+                                         Callback finishedCallback, bool clamp, bool unscaledTime, AliveCheck alive) {
+    return DurationTween<Colour>(
+        startColour, endColour, duration, std::move(ease),
+        [cb = std::move(valueChangedCallback)](const Colour& c) {
+            if (cb) cb(c);
+        },
+        {}, std::move(finishedCallback), clamp, unscaledTime, std::move(alive));
+}
+
+// ---- public forms ----------------------------------------------------------------
+
+Routine RoutineUtils::MoveTo(Transform& transform, Vector3 origin, Vector3 target, float duration, BREase::Type ease,
+                             VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return MoveToInternal(RefTo(transform), origin, target, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                          std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::MoveTo(Transform& transform, Vector3 origin, Vector3 target, float duration, Curve curve,
+                             VectorCallback onValueChanged, Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return MoveToInternal(RefTo(transform), origin, target, duration, BREase::GetEase(curve),
+                          std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::MoveToLocal(Transform& transform, Vector3 origin, Vector3 target, float duration,
+                                  BREase::Type ease, VectorCallback onValueChanged, Callback finishedCallback,
+                                  bool clamp, bool unscaledTime) {
+    return MoveToInternal(RefTo(transform), origin, target, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                          std::move(finishedCallback), clamp, unscaledTime, true);
+}
+Routine RoutineUtils::MoveToLocal(Transform& transform, Vector3 origin, Vector3 target, float duration, Curve curve,
+                                  VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                  bool unscaledTime) {
+    return MoveToInternal(RefTo(transform), origin, target, duration, BREase::GetEase(curve),
+                          std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime, true);
+}
+Routine RoutineUtils::ScaleTo(Transform& transform, Vector3 startScale, Vector3 endScale, float duration,
+                              BREase::Type ease, VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                              bool unscaledTime) {
+    return ScaleToInternal(RefTo(transform), startScale, endScale, duration, BREase::GetEase(ease),
+                           std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::ScaleTo(Transform& transform, Vector3 startScale, Vector3 endScale, float duration, Curve curve,
+                              VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                              bool unscaledTime) {
+    return ScaleToInternal(RefTo(transform), startScale, endScale, duration, BREase::GetEase(curve),
+                           std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::Rotate(Transform& transform, Vector3 targetRot, float rotationSpeed, BREase::Type ease,
+                             VectorCallback onValueChanged, Callback finishedCallback, bool unscaledTime) {
+    return RotateInternal(RefTo(transform), targetRot, rotationSpeed, BREase::GetEase(ease),
+                          std::move(onValueChanged), std::move(finishedCallback), unscaledTime);
+}
+Routine RoutineUtils::Rotate(Transform& transform, Vector3 targetRot, float rotationSpeed, Curve curve,
+                             VectorCallback onValueChanged, Callback finishedCallback, bool unscaledTime) {
+    return RotateInternal(RefTo(transform), targetRot, rotationSpeed, BREase::GetEase(curve),
+                          std::move(onValueChanged), std::move(finishedCallback), unscaledTime);
+}
+Routine RoutineUtils::RotateTo(Transform& transform, Vector3 targetRot, float duration, BREase::Type ease,
+                               VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                               bool unscaledTime) {
+    return RotateToInternal(RefTo(transform), targetRot, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::RotateTo(Transform& transform, Vector3 targetRot, float duration, Curve curve,
+                               VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                               bool unscaledTime) {
+    return RotateToInternal(RefTo(transform), targetRot, duration, BREase::GetEase(curve), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::RotateToLocal(Transform& transform, Vector3 targetRot, float duration, BREase::Type ease,
+                                    VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                    bool unscaledTime) {
+    return RotateToInternal(RefTo(transform), targetRot, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime, true);
+}
+Routine RoutineUtils::RotateToLocal(Transform& transform, Vector3 targetRot, float duration, Curve curve,
+                                    VectorCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                    bool unscaledTime) {
+    return RotateToInternal(RefTo(transform), targetRot, duration, BREase::GetEase(curve), std::move(onValueChanged),
+                            std::move(finishedCallback), clamp, unscaledTime, true);
+}
+
+Routine RoutineUtils::LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                Callback finishedCallback, BREase::Type ease, bool clamp, bool unscaledTime) {
+    return LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback),
+                             std::move(finishedCallback), BREase::GetEase(ease), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpFloat(float startValue, float endValue, float duration, FloatCallback valueChangedCallback,
+                                Callback finishedCallback, Curve curve, bool clamp, bool unscaledTime) {
+    return LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback),
+                             std::move(finishedCallback), BREase::GetEase(curve), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpVector(Vector3 startValue, Vector3 endValue, float duration,
+                                 VectorCallback valueChangedCallback, BREase::Type ease, Callback finishedCallback,
+                                 bool clamp, bool unscaledTime) {
+    return LerpVectorInternal(startValue, endValue, duration, std::move(valueChangedCallback), BREase::GetEase(ease),
+                              std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpVector(Vector3 startValue, Vector3 endValue, float duration,
+                                 VectorCallback valueChangedCallback, Curve curve, Callback finishedCallback,
+                                 bool clamp, bool unscaledTime) {
+    return LerpVectorInternal(startValue, endValue, duration, std::move(valueChangedCallback), BREase::GetEase(curve),
+                              std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpColour(Colour startColour, Colour endColour, float duration,
+                                 ColourCallback valueChangedCallback, BREase::Type ease, Callback finishedCallback,
+                                 bool clamp, bool unscaledTime) {
+    return LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback), BREase::GetEase(ease),
+                              std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpColour(Colour startColour, Colour endColour, float duration,
+                                 ColourCallback valueChangedCallback, Curve curve, Callback finishedCallback,
+                                 bool clamp, bool unscaledTime) {
+    return LerpColourInternal(startColour, endColour, duration, std::move(valueChangedCallback),
+                              BREase::GetEase(curve), std::move(finishedCallback), clamp, unscaledTime);
+}
+
+// ---- targets ----------------------------------------------------------------
+
+namespace {
+
+Routine GraphicColourTween(engine::Graphic& graphic, Colour startColour, Colour endColour, float duration,
+                           BREase::EaseFunction ease, RoutineUtils::ColourCallback onValueChanged,
+                           RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime) {
+    Ref<engine::Graphic> target(&graphic);
+    return RoutineUtils::LerpColourInternal(
+        startColour, endColour, duration,
+        [target, onValueChanged = std::move(onValueChanged)](Colour c) {
+            target->SetColour(c);
+            if (onValueChanged) onValueChanged(c);
+        },
+        std::move(ease), std::move(finishedCallback), clamp, unscaledTime, [target] { return static_cast<bool>(target); });
+}
+
+Routine GraphicAlphaTween(engine::Graphic& graphic, float startAlpha, float endAlpha, float duration,
+                          BREase::EaseFunction ease, RoutineUtils::FloatCallback onValueChanged,
+                          RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime) {
+    Ref<engine::Graphic> target(&graphic);
+    const Colour base = graphic.GetColour();  // read now, when the routine is built
+    return RoutineUtils::LerpFloatInternal(
+        startAlpha, endAlpha, duration,
+        [target, base, onValueChanged = std::move(onValueChanged)](float a) {
+            target->SetColour(base.WithAlpha(a));
+            if (onValueChanged) onValueChanged(a);
+        },
+        std::move(finishedCallback), std::move(ease), clamp, unscaledTime, [target] { return static_cast<bool>(target); });
+}
+
+Routine CanvasGroupAlphaTween(engine::CanvasGroup& group, float startAlpha, float endAlpha, float duration,
+                              BREase::EaseFunction ease, RoutineUtils::FloatCallback onValueChanged,
+                              RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime) {
+    Ref<engine::CanvasGroup> target(&group);
+    return RoutineUtils::LerpFloatInternal(
+        startAlpha, endAlpha, duration,
+        [target, onValueChanged = std::move(onValueChanged)](float a) {
+            target->SetAlpha(a);
+            if (onValueChanged) onValueChanged(a);
+        },
+        std::move(finishedCallback), std::move(ease), clamp, unscaledTime, [target] { return static_cast<bool>(target); });
+}
+
+}  // namespace
+
+Routine RoutineUtils::LerpGraphicColour(engine::Graphic& graphic, Colour startColour, Colour endColour, float duration,
+                                        BREase::Type ease, ColourCallback onValueChanged, Callback finishedCallback,
+                                        bool clamp, bool unscaledTime) {
+    return GraphicColourTween(graphic, startColour, endColour, duration, BREase::GetEase(ease),
+                              std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpGraphicColour(engine::Graphic& graphic, Colour startColour, Colour endColour, float duration,
+                                        Curve curve, ColourCallback onValueChanged, Callback finishedCallback,
+                                        bool clamp, bool unscaledTime) {
+    return GraphicColourTween(graphic, startColour, endColour, duration, BREase::GetEase(curve),
+                              std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(Colour color, float startAlpha, float endAlpha, float duration,
+                                ColourCallback valueChangedCallback, BREase::Type ease, Callback finishedCallback,
+                                bool clamp, bool unscaledTime) {
+    return LerpColourInternal(color.WithAlpha(startAlpha), color.WithAlpha(endAlpha), duration,
+                              std::move(valueChangedCallback), BREase::GetEase(ease), std::move(finishedCallback),
+                              clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(Colour color, float startAlpha, float endAlpha, float duration,
+                                ColourCallback valueChangedCallback, Curve curve, Callback finishedCallback,
+                                bool clamp, bool unscaledTime) {
+    return LerpColourInternal(color.WithAlpha(startAlpha), color.WithAlpha(endAlpha), duration,
+                              std::move(valueChangedCallback), BREase::GetEase(curve), std::move(finishedCallback),
+                              clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::Graphic& graphic, float startAlpha, float endAlpha, float duration,
+                                BREase::Type ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return GraphicAlphaTween(graphic, startAlpha, endAlpha, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                             std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::Graphic& graphic, float startAlpha, float endAlpha, float duration,
+                                Curve curve, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return GraphicAlphaTween(graphic, startAlpha, endAlpha, duration, BREase::GetEase(curve),
+                             std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::CanvasGroup& group, float startAlpha, float endAlpha, float duration,
+                                BREase::Type ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return CanvasGroupAlphaTween(group, startAlpha, endAlpha, duration, BREase::GetEase(ease),
+                                 std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::CanvasGroup& group, float startAlpha, float endAlpha, float duration,
+                                Curve curve, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return CanvasGroupAlphaTween(group, startAlpha, endAlpha, duration, BREase::GetEase(curve),
+                                 std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+
+}  // namespace BRGameplay

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "gameplay_toolkit/tweens/routine_utils.h"
+
+using BRGameplay::BREase;
+using BRGameplay::RoutineUtils;
+using engine::Colour;
+using engine::Vector3;
+
+namespace {
+
+constexpr double FRAME = 0.25;
+
+// Eight frames follow the start of each case.
+// Runs routines on a component of its own and writes what they do, step by
+// step, into a log: "<step> <event>", step 0 being the one inside
+// StartRoutine.
+class Runner : public engine::Component {};
+
+struct Harness {
+    engine::Engine engine{std::make_unique<engine::SimulatedFrameClock>(FRAME)};
+    Runner* runner = &engine.CreateObject("runner").AddComponent<Runner>();
+    engine::SceneObject* target = &engine.CreateObject("target");
+    int step = 0;
+    std::vector<std::string> log;
+
+    engine::Transform& Target() { return target->GetTransform(); }
+    void Note(const std::string& what) { log.push_back(std::to_string(step) + " " + what); }
+    static std::string Num(float v) {
+        if (std::isnan(v)) return "nan";
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.4g", v);
+        return buf;
+    }
+    RoutineUtils::VectorCallback NoteX(const char* what) {
+        return [this, what](Vector3 v) { Note(what + Num(v.x)); };
+    }
+    RoutineUtils::VectorCallback NoteFinite() {
+        return [this](Vector3 v) { Note(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? "v" : "v-nan"); };
+    }
+    RoutineUtils::Callback NoteDone(std::function<std::string()> detail = {}) {
+        return [this, detail] { Note("done" + (detail ? " " + detail() : std::string())); };
+    }
+    std::string PositionX() { return "x=" + Num(Target().Position().x); }
+    std::string Yaw() { return "yaw=" + Num(Target().EulerAngles().y); }
+};
+
+struct TweenCase {
+    const char* name;
+    float timeScale;
+    std::function<engine::Routine(Harness&)> build;
+    std::vector<std::string> expected;
+    // Something the case does between frames (after the given step).
+    int actAfterStep = -1;
+    std::function<void(Harness&)> act = {};
+    bool stillRunning = false;  // after the eight frames
+};
+
+const TweenCase CASES[] = {
+    {"MoveTo, clamp on: 25/50/75/100/100 %, then the exact target and done",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::MoveTo(h.Target(), {0, 0, 0}, {4, 0, 0}, 1.0f, BREase::LINEAR, h.NoteX("x="),
+                                     h.NoteDone([&h] { return h.PositionX(); }));
+     },
+     {"0 x=1", "1 x=2", "2 x=3", "3 x=4", "4 x=4", "5 done x=4"}},
+    {"MoveTo, clamp off: the fifth step passes the end, the sixth sets it",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::MoveTo(h.Target(), {0, 0, 0}, {4, 0, 0}, 1.0f, BREase::LINEAR, h.NoteX("x="),
+                                     h.NoteDone([&h] { return h.PositionX(); }), false);
+     },
+     {"0 x=1", "1 x=2", "2 x=3", "3 x=4", "4 x=5", "5 done x=4"}},
+    {"RotateTo: elapsed reaching the duration finishes without a further value step",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::RotateTo(h.Target(), {0, 90, 0}, 1.0f, BREase::LINEAR, h.NoteFinite(),
+                                       h.NoteDone([&h] { return h.Yaw(); }));
+     },
+     {"0 v", "1 v", "2 v", "3 v", "4 done yaw=90"}},
+    {"RotateTo with IN_CIRC, clamp on: the step past the duration stays a rotation",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::RotateTo(h.Target(), {0, 90, 0}, 0.9f, BREase::IN_CIRC, h.NoteFinite(),
+                                       h.NoteDone([&h] { return h.Yaw(); }));
+     },
+     {"0 v", "1 v", "2 v", "3 v", "4 done yaw=90"}},
+    {"Rotate at speed 0 never finishes",
+     1.0f,
+     [](Harness& h) { return RoutineUtils::Rotate(h.Target(), {0, 90, 0}, 0.0f, BREase::LINEAR, h.NoteFinite(), h.NoteDone()); },
+     {"0 v", "1 v", "2 v", "3 v", "4 v", "5 v", "6 v", "7 v", "8 v"},
+     -1,
+     {},
+     true},
+    {"Rotate at speed 2 ends after half a second",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::Rotate(h.Target(), {0, 90, 0}, 2.0f, BREase::LINEAR, h.NoteFinite(),
+                                     h.NoteDone([&h] { return h.Yaw(); }));
+     },
+     {"0 v", "1 v", "2 done yaw=90"}},
+    {"WaitFrames(0) calls back in the step it is started in",
+     1.0f,
+     [](Harness& h) { return RoutineUtils::WaitFrames(0, h.NoteDone()); },
+     {"0 done"}},
+    {"WaitFrames(3) calls back three frames later",
+     1.0f,
+     [](Harness& h) { return RoutineUtils::WaitFrames(3, h.NoteDone()); },
+     {"3 done"}},
+    {"Delay under time scale 0 never finishes",
+     0.0f,
+     [](Harness& h) { return RoutineUtils::Delay(0.5f, h.NoteDone()); },
+     {},
+     -1,
+     {},
+     true},
+    {"DelayRealtime under time scale 0 finishes on real time",
+     0.0f,
+     [](Harness& h) { return RoutineUtils::DelayRealtime(0.5f, h.NoteDone()); },
+     {"2 done"}},
+    {"MoveTo with no duration, clamp off, time scale 0: the end value, then done",
+     0.0f,
+     [](Harness& h) {
+         return RoutineUtils::MoveTo(h.Target(), {0, 0, 0}, {4, 0, 0}, 0.0f, BREase::LINEAR, h.NoteX("x="),
+                                     h.NoteDone([&h] { return h.PositionX(); }), false);
+     },
+     {"0 x=4", "1 done x=4"}},
+    {"LerpFloat with no duration and clamp off stays finite",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::LerpFloat(0.0f, 10.0f, 0.0f, [&h](float v) { h.Note("f=" + Harness::Num(v)); },
+                                        h.NoteDone(), BREase::OUT_BACK, false);
+     },
+     {"0 f=10", "1 done"}},
+    {"LerpFloat with OUT_BACK: clamp on never passes the end value",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::LerpFloat(0.0f, 10.0f, 1.0f, [&h](float v) { h.Note("f=" + Harness::Num(v)); },
+                                        h.NoteDone(), BREase::OUT_BACK);
+     },
+     {"0 f=8.174", "1 f=10", "2 f=10", "3 f=10", "4 f=10", "5 done"}},
+    {"LerpFloat with OUT_BACK, clamp off overshoots and ends past the end",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::LerpFloat(0.0f, 10.0f, 1.0f, [&h](float v) { h.Note("f=" + Harness::Num(v)); },
+                                        h.NoteDone(), BREase::OUT_BACK, false);
+     },
+     {"0 f=8.174", "1 f=10.88", "2 f=10.64", "3 f=10", "4 f=11.49", "5 done"}},
+    {"LerpAlpha on a graphic keeps the colour read when it was built",
+     1.0f,
+     [](Harness& h) {
+         auto& image = h.target->AddComponent<engine::Image>();
+         image.SetColour({1, 0, 0, 1});
+         auto routine = RoutineUtils::LerpAlpha(image, 1.0f, 0.0f, 0.5f, BREase::LINEAR, [&h, &image](float) {
+             const Colour c = image.GetColour();
+             h.Note("rgba=" + Harness::Num(c.r) + "," + Harness::Num(c.g) + "," + Harness::Num(c.a));
+         }, h.NoteDone());
+         image.SetColour({0, 1, 0, 1});  // after building, before the first step
+         return routine;
+     },
+     {"0 rgba=1,0,0.5", "1 rgba=1,0,0", "2 rgba=1,0,0", "3 done"},
+     0,
+     [](Harness& h) { h.target->GetComponent<engine::Image>()->SetColour({0, 0, 1, 1}); }},
+    {"A tween whose target is destroyed midway ends without touching it",
+     1.0f,
+     [](Harness& h) {
+         return RoutineUtils::MoveTo(h.Target(), {0, 0, 0}, {4, 0, 0}, 1.0f, BREase::LINEAR, h.NoteX("x="),
+                                     h.NoteDone());
+     },
+     {"0 x=1", "1 x=2", "2 x=3"},
+     1,
+     [](Harness& h) { h.engine.Destroy(*h.target); }},
+};
+
+TEST(RoutineUtils, StepsAtAFixedFrameTime) {
+    for (const TweenCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.engine.GetTime().SetScale(c.timeScale);
+        h.engine.Step();  // a frame has passed, so Time::Delta() is the frame's
+        engine::RoutineHandle handle = h.runner->StartRoutine(c.build(h));
+        for (h.step = 1; h.step <= 8; ++h.step) {
+            if (h.step - 1 == c.actAfterStep) c.act(h);
+            h.engine.Step();
+        }
+        EXPECT_EQ(h.log, c.expected);
+        EXPECT_EQ(handle.IsRunning(), c.stillRunning);
+    }
+}
+
+}  // namespace
