@@ -1,5 +1,7 @@
 #include "engine/register_types.h"
 
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/content/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -29,6 +31,10 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     registry.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
+
+    // Animation
+    registry.RegisterComponent<Animator>("Animator");
+    registry.RegisterAsset<AnimatorController>("AnimatorController");
 
     // Rendering
     registry.RegisterComponent<Camera>("Camera");

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/fields.h"
+
 namespace engine {
 
 namespace {
@@ -236,5 +238,15 @@ nlohmann::json AnimationCurve::ToJson() const {
                           {"preWrapMode", CurveWrapModeName(m_preWrap)},
                           {"postWrapMode", CurveWrapModeName(m_postWrap)}};
 }
+
+bool FieldCodec<AnimationCurve>::Read(const nlohmann::json& in, AnimationCurve& out, Fields& f) {
+    std::string error;
+    auto curve = AnimationCurve::FromJson(in, &error);
+    if (!curve) return f.Fail(error);
+    out = std::move(*curve);
+    return true;
+}
+
+nlohmann::json FieldCodec<AnimationCurve>::Write(const AnimationCurve& value, Fields&) { return value.ToJson(); }
 
 }  // namespace engine

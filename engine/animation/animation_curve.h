@@ -82,4 +82,15 @@ private:
 const char* CurveWrapModeName(CurveWrapMode mode);
 std::optional<CurveWrapMode> ParseCurveWrapMode(std::string_view text);
 
+// Lets Reflect functions list curves: f("m_costCurve", m_costCurve), in the
+// content form above.
+class Fields;
+template <class T>
+struct FieldCodec;
+template <>
+struct FieldCodec<AnimationCurve> {
+    static bool Read(const nlohmann::json& in, AnimationCurve& out, Fields& f);
+    static nlohmann::json Write(const AnimationCurve& value, Fields& f);
+};
+
 }  // namespace engine

@@ -5,10 +5,19 @@
 
 #include "engine/animation/animated_property_target.h"
 #include "engine/animation/animation_system.h"
+#include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/log.h"
+
+template <>
+struct engine::EnumNames<engine::Animator::UpdateMode> {
+    static constexpr std::pair<Animator::UpdateMode, std::string_view> VALUES[] = {
+        {Animator::UpdateMode::Normal, "Normal"},
+        {Animator::UpdateMode::UnscaledTime, "UnscaledTime"},
+    };
+};
 
 namespace engine {
 
@@ -513,10 +522,17 @@ void Animator::SetSpeed(float speed) { m_speed = std::isfinite(speed) ? speed : 
 
 // ---- component hooks -----------------------------------------------------------
 
-void Animator::Reflect(Fields& fields) {}
+void Animator::Reflect(Fields& f) {
+    f("m_controller", m_controllerAsset);
+    f("m_speed", m_speed);
+    f("m_updateMode", m_updateMode);
+}
 
 void Animator::OnCreated() {
     GetEngine().GetSubsystem<AnimationSystem>().Register(*this);
+    if (!m_controller && m_controllerAsset) {
+        if (auto loaded = m_controllerAsset.Get()) SetController(std::shared_ptr<const AnimatorController>(loaded));
+    }
 }
 
 void Animator::OnDestroyed() {

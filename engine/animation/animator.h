@@ -61,6 +61,7 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/content/resource_ref.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -105,10 +106,12 @@ public:
     void SetController(std::shared_ptr<const AnimatorController> controller);
     void SetController(AnimatorController controller);
     const AnimatorController* Controller() const { return m_controller.get(); }
-    // Resource path of the controller asset, loaded when the component is
-    // created if no controller was set in code.
-    const std::string& ControllerPath() const { return m_controllerPath; }
-    void SetControllerPath(std::string path) { m_controllerPath = std::move(path); }
+    // The controller asset named in content ("m_controller", a resource
+    // path), loaded when the component is created unless a controller was
+    // set in code first. A controller set only in code is not copied with
+    // the object.
+    const ResourceRef<AnimatorController>& ControllerAsset() const { return m_controllerAsset; }
+    void SetControllerAsset(ResourceRef<AnimatorController> asset) { m_controllerAsset = std::move(asset); }
 
     // Back to the default states at time 0 and default parameters.
     void Rebind();
@@ -223,7 +226,7 @@ private:
     void ResetRuntime();
 
     std::shared_ptr<const AnimatorController> m_controller;
-    std::string m_controllerPath;
+    ResourceRef<AnimatorController> m_controllerAsset;
     std::vector<LayerRuntime> m_layers;
     std::vector<ParameterValue> m_parameters;
     std::vector<int> m_warnedParameters;

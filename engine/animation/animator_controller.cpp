@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animator.h"
+#include "engine/content/fields.h"
 
 namespace engine {
 
@@ -115,6 +116,7 @@ bool AnimatorController::Finalise(std::string* error) {
             for (PropertyCurve& c : clip.curves) {
                 auto kind = ParseAnimatedProperty(c.property);
                 if (!kind) return Fail(error, at + ": a curve has no property");
+                if (c.curve.Length() == 0) return Fail(error, at + ": curve \"" + c.property + "\" has no keys");
                 c.kind = *kind;
             }
             for (AnimatorTransition& t : state.transitions) {
@@ -141,189 +143,103 @@ bool AnimatorController::Finalise(std::string* error) {
 
 // ---- content form --------------------------------------------------------------
 
-namespace {
+}  // namespace engine
 
-// Small typed readers that name the offending path in their error.
-class Reader {
-public:
-    explicit Reader(std::string* error) : m_error(error) {}
-
-    bool Fail(const std::string& path, const std::string& text) {
-        if (m_error) *m_error = path + ": " + text;
-        return false;
-    }
-    bool Object(const nlohmann::json& j, const std::string& path) {
-        return j.is_object() || Fail(path, "must be an object");
-    }
-    bool String(const nlohmann::json& j, const char* key, std::string& out, const std::string& path,
-                bool required = false) {
-        auto it = j.find(key);
-        if (it == j.end()) return !required || Fail(path, std::string("\"") + key + "\" is required");
-        if (!it->is_string()) return Fail(path, std::string("\"") + key + "\" must be text");
-        out = it->get<std::string>();
-        return true;
-    }
-    bool Number(const nlohmann::json& j, const char* key, float& out, const std::string& path) {
-        auto it = j.find(key);
-        if (it == j.end()) return true;
-        if (!it->is_number()) return Fail(path, std::string("\"") + key + "\" must be a number");
-        out = it->get<float>();
-        return true;
-    }
-    bool Bool(const nlohmann::json& j, const char* key, bool& out, const std::string& path) {
-        auto it = j.find(key);
-        if (it == j.end()) return true;
-        if (!it->is_boolean()) return Fail(path, std::string("\"") + key + "\" must be true or false");
-        out = it->get<bool>();
-        return true;
-    }
-    // Visits each element of an optional array member.
-    template <class F>
-    bool Each(const nlohmann::json& j, const char* key, const std::string& path, F&& visit) {
-        auto it = j.find(key);
-        if (it == j.end()) return true;
-        if (!it->is_array()) return Fail(path, std::string("\"") + key + "\" must be an array");
-        for (size_t i = 0; i < it->size(); ++i) {
-            const std::string at = path + "." + key + "[" + std::to_string(i) + "]";
-            if (!Object((*it)[i], at) || !visit((*it)[i], at)) return false;
-        }
-        return true;
-    }
-
-private:
-    std::string* m_error;
+template <>
+struct engine::EnumNames<engine::AnimatorParameterType> {
+    static constexpr std::pair<AnimatorParameterType, std::string_view> VALUES[] = {
+        {AnimatorParameterType::Float, "float"},
+        {AnimatorParameterType::Int, "int"},
+        {AnimatorParameterType::Bool, "bool"},
+        {AnimatorParameterType::Trigger, "trigger"},
+    };
 };
 
-std::optional<AnimatorParameterType> ParseParameterType(const std::string& text) {
-    if (text == "float") return AnimatorParameterType::Float;
-    if (text == "int") return AnimatorParameterType::Int;
-    if (text == "bool") return AnimatorParameterType::Bool;
-    if (text == "trigger") return AnimatorParameterType::Trigger;
-    return std::nullopt;
+template <>
+struct engine::EnumNames<engine::AnimatorConditionMode> {
+    static constexpr std::pair<AnimatorConditionMode, std::string_view> VALUES[] = {
+        {AnimatorConditionMode::If, "if"},           {AnimatorConditionMode::IfNot, "ifNot"},
+        {AnimatorConditionMode::Greater, "greater"}, {AnimatorConditionMode::Less, "less"},
+        {AnimatorConditionMode::Equals, "equals"},   {AnimatorConditionMode::NotEqual, "notEqual"},
+    };
+};
+
+namespace engine {
+
+void AnimatorParameter::Reflect(Fields& f) {
+    f("name", name);
+    f("type", type);
+    f("defaultFloat", defaultFloat);
+    f("defaultInt", defaultInt);
+    f("defaultBool", defaultBool);
 }
 
-std::optional<AnimatorConditionMode> ParseConditionMode(const std::string& text) {
-    if (text == "if") return AnimatorConditionMode::If;
-    if (text == "ifNot") return AnimatorConditionMode::IfNot;
-    if (text == "greater") return AnimatorConditionMode::Greater;
-    if (text == "less") return AnimatorConditionMode::Less;
-    if (text == "equals") return AnimatorConditionMode::Equals;
-    if (text == "notEqual") return AnimatorConditionMode::NotEqual;
-    return std::nullopt;
+void AnimatorCondition::Reflect(Fields& f) {
+    f("parameter", parameter);
+    f("mode", mode);
+    f("threshold", threshold);
 }
 
-}  // namespace
+void AnimatorTransition::Reflect(Fields& f) {
+    f("to", to);
+    f("hasExitTime", hasExitTime);
+    f("exitTime", exitTime);
+    f("duration", duration);
+    f("conditions", conditions);
+}
+
+void AnimationClipEvent::Reflect(Fields& f) {
+    f("time", time);
+    f("function", function);
+    f("argument", argument);
+}
+
+void PropertyCurve::Reflect(Fields& f) {
+    f("target", target);
+    f("property", property);
+    f("curve", curve);
+}
+
+void AnimationClip::Reflect(Fields& f) {
+    f("name", name);
+    f("length", length);
+    f("loop", loop);
+    f("events", events);
+    f("curves", curves);
+}
+
+void AnimatorState::Reflect(Fields& f) {
+    f("name", name);
+    f("speed", speed);
+    f("clip", clip);
+    f("transitions", transitions);
+}
+
+void AnimatorLayer::Reflect(Fields& f) {
+    f("name", name);
+    f("defaultState", defaultState);
+    f("states", states);
+}
+
+void AnimatorController::Reflect(Fields& f) {
+    f("parameters", parameters);
+    f("layers", layers);
+    if (f.IsReading() && !f.HadErrors()) {
+        std::string error;
+        if (!Finalise(&error)) f.Fail(error);
+    }
+}
 
 std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::json& json, std::string* error) {
-    Reader r(error);
+    std::vector<std::string> errors;
     AnimatorController out;
-    if (!r.Object(json, "controller")) return std::nullopt;
-
-    bool ok = r.Each(json, "parameters", "controller", [&](const nlohmann::json& j, const std::string& at) {
-        AnimatorParameter p;
-        std::string type = "bool";
-        if (!r.String(j, "name", p.name, at, true) || !r.String(j, "type", type, at)) return false;
-        auto parsed = ParseParameterType(type);
-        if (!parsed) return r.Fail(at, "type \"" + type + "\" is not bool, int, float or trigger");
-        p.type = *parsed;
-        auto def = j.find("default");
-        if (def != j.end()) {
-            switch (p.type) {
-                case AnimatorParameterType::Bool:
-                case AnimatorParameterType::Trigger:
-                    if (!def->is_boolean()) return r.Fail(at, "\"default\" must be true or false");
-                    p.defaultBool = def->get<bool>();
-                    break;
-                case AnimatorParameterType::Int:
-                    if (!def->is_number_integer()) return r.Fail(at, "\"default\" must be a whole number");
-                    if (def->is_number_unsigned() ? def->get<uint64_t>() > INT32_MAX
-                                                  : (def->get<int64_t>() > INT32_MAX || def->get<int64_t>() < INT32_MIN))
-                        return r.Fail(at, "\"default\" is out of range");
-                    p.defaultInt = def->get<int>();
-                    break;
-                case AnimatorParameterType::Float:
-                    if (!def->is_number()) return r.Fail(at, "\"default\" must be a number");
-                    p.defaultFloat = def->get<float>();
-                    break;
-            }
+    Fields reader = Fields::Reader(json, errors, nullptr, "controller");
+    out.Reflect(reader);
+    if (!reader.Finish()) {
+        if (error) {
+            error->clear();
+            for (const std::string& e : errors) *error += (error->empty() ? "" : "\n") + e;
         }
-        out.parameters.push_back(std::move(p));
-        return true;
-    });
-    if (!ok) return std::nullopt;
-
-    ok = r.Each(json, "layers", "controller", [&](const nlohmann::json& j, const std::string& at) {
-        AnimatorLayer layer;
-        if (!r.String(j, "name", layer.name, at) || !r.String(j, "defaultState", layer.defaultState, at)) return false;
-        bool statesOk = r.Each(j, "states", at, [&](const nlohmann::json& sj, const std::string& sat) {
-            AnimatorState state;
-            if (!r.String(sj, "name", state.name, sat, true) || !r.Number(sj, "speed", state.speed, sat)) return false;
-            auto clipIt = sj.find("clip");
-            if (clipIt != sj.end()) {
-                const std::string cat = sat + ".clip";
-                const nlohmann::json& cj = *clipIt;
-                AnimationClip& clip = state.clip;
-                if (!r.Object(cj, cat) || !r.String(cj, "name", clip.name, cat) ||
-                    !r.Number(cj, "length", clip.length, cat) || !r.Bool(cj, "loop", clip.loop, cat))
-                    return false;
-                bool inner = r.Each(cj, "events", cat, [&](const nlohmann::json& ej, const std::string& eat) {
-                    AnimationClipEvent e;
-                    if (!r.Number(ej, "time", e.time, eat) || !r.String(ej, "function", e.function, eat, true) ||
-                        !r.String(ej, "argument", e.argument, eat))
-                        return false;
-                    clip.events.push_back(std::move(e));
-                    return true;
-                });
-                inner = inner && r.Each(cj, "curves", cat, [&](const nlohmann::json& kj, const std::string& kat) {
-                    PropertyCurve c;
-                    if (!r.String(kj, "target", c.target, kat) || !r.String(kj, "property", c.property, kat, true))
-                        return false;
-                    auto curveIt = kj.find("curve");
-                    if (curveIt == kj.end()) return r.Fail(kat, "\"curve\" is required");
-                    std::string curveError;
-                    auto curve = AnimationCurve::FromJson(*curveIt, &curveError);
-                    if (!curve) return r.Fail(kat + ".curve", curveError);
-                    c.curve = std::move(*curve);
-                    clip.curves.push_back(std::move(c));
-                    return true;
-                });
-                if (!inner) return false;
-            }
-            bool transitionsOk = r.Each(sj, "transitions", sat, [&](const nlohmann::json& tj, const std::string& tat) {
-                AnimatorTransition t;
-                if (!r.String(tj, "to", t.to, tat, true) || !r.Bool(tj, "hasExitTime", t.hasExitTime, tat) ||
-                    !r.Number(tj, "exitTime", t.exitTime, tat) || !r.Number(tj, "duration", t.duration, tat))
-                    return false;
-                bool conditionsOk = r.Each(tj, "conditions", tat, [&](const nlohmann::json& cj, const std::string& cat) {
-                    AnimatorCondition c;
-                    std::string mode;
-                    if (!r.String(cj, "parameter", c.parameter, cat, true) || !r.String(cj, "mode", mode, cat, true) ||
-                        !r.Number(cj, "threshold", c.threshold, cat))
-                        return false;
-                    auto parsed = ParseConditionMode(mode);
-                    if (!parsed)
-                        return r.Fail(cat, "mode \"" + mode + "\" is not if, ifNot, greater, less, equals or notEqual");
-                    c.mode = *parsed;
-                    t.conditions.push_back(std::move(c));
-                    return true;
-                });
-                if (!conditionsOk) return false;
-                state.transitions.push_back(std::move(t));
-                return true;
-            });
-            if (!transitionsOk) return false;
-            layer.states.push_back(std::move(state));
-            return true;
-        });
-        if (!statesOk) return false;
-        out.layers.push_back(std::move(layer));
-        return true;
-    });
-    if (!ok) return std::nullopt;
-
-    std::string finaliseError;
-    if (!out.Finalise(&finaliseError)) {
-        if (error) *error = "controller: " + finaliseError;
         return std::nullopt;
     }
     return out;

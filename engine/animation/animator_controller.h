@@ -6,26 +6,27 @@
 // content/Resources/<path>.json or built in code; either way Finalise()
 // checks it and resolves names to indices before an Animator uses it.
 //
-// Content form (every field optional unless marked):
-//   {
-//     "parameters": [{"name": "Open" (required), "type": "bool"|"int"|"float"|"trigger",
-//                     "default": false}],
+// Content form, the asset file's "fields" (every key optional but names):
+//   {"type": "AnimatorController", "fields": {
+//     "parameters": [{"name": "Open", "type": "bool" | "int" | "float" | "trigger",
+//                     "defaultBool": false, "defaultInt": 0, "defaultFloat": 0}],
 //     "layers": [{
 //       "name": "Base",
 //       "defaultState": "Idle",            // the first state when absent
 //       "states": [{
-//         "name": "Idle" (required),
+//         "name": "Idle",
 //         "speed": 1,
 //         "clip": {"name": "idle", "length": 1.5, "loop": true,
 //                  "events": [{"time": 0.75, "function": "Processed", "argument": ""}],
 //                  "curves": [{"target": "Body/Lid", "property": "localPosition.y",
 //                              "curve": <AnimationCurve>}]},
-//         "transitions": [{"to": "Process" (required), "hasExitTime": true, "exitTime": 1,
+//         "transitions": [{"to": "Process", "hasExitTime": true, "exitTime": 1,
 //                          "duration": 0.25,
-//                          "conditions": [{"parameter": "Open", "mode": "if"}]}]
+//                          "conditions": [{"parameter": "Open", "mode": "if", "threshold": 0}]}]
 //       }]
 //     }]
-//   }
+//   }}
+// Condition modes: "if", "ifNot", "greater", "less", "equals", "notEqual".
 // Clip event and curve times are clip seconds; exit time and transition
 // duration are normalised (fractions of the source state's length). A state
 // without a clip (no "clip", or length 0) counts one nominal second for its
@@ -46,8 +47,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/animation/animation_curve.h"
+#include "engine/content/asset.h"
 
 namespace engine {
+
+class Fields;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
@@ -58,6 +62,8 @@ struct AnimatorParameter {
     int defaultInt = 0;
     bool defaultBool = false;
     int nameHash = 0;  // filled by Finalise
+
+    void Reflect(Fields& fields);
 };
 
 // If/IfNot test bools and triggers; Greater/Less test ints and floats;
@@ -69,6 +75,8 @@ struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0;
     int parameterIndex = -1;  // filled by Finalise
+
+    void Reflect(Fields& fields);
 };
 
 struct AnimatorTransition {
@@ -83,12 +91,16 @@ struct AnimatorTransition {
     // never fires (it would leave the state at once, every time).
     std::vector<AnimatorCondition> conditions;
     int toIndex = -1;  // filled by Finalise
+
+    void Reflect(Fields& fields);
 };
 
 struct AnimationClipEvent {
     float time = 0;  // clip seconds; clamped into the clip by Finalise
     std::string function;
     std::string argument;
+
+    void Reflect(Fields& fields);
 };
 
 enum class AnimatedProperty {
@@ -102,6 +114,8 @@ struct PropertyCurve {
     std::string property;  // see the header comment
     AnimationCurve curve;
     AnimatedProperty kind = AnimatedProperty::Custom;  // filled by Finalise
+
+    void Reflect(Fields& fields);
 };
 
 struct AnimationClip {
@@ -112,6 +126,8 @@ struct AnimationClip {
     std::vector<PropertyCurve> curves;
 
     bool HasClip() const { return length > 0; }
+
+    void Reflect(Fields& fields);
 };
 
 struct AnimatorState {
@@ -123,6 +139,8 @@ struct AnimatorState {
 
     // Seconds that make one unit of normalised time.
     float CycleLength() const { return clip.HasClip() ? clip.length : 1.0f; }
+
+    void Reflect(Fields& fields);
 };
 
 struct AnimatorLayer {
@@ -133,9 +151,11 @@ struct AnimatorLayer {
 
     // Index of the state with that name hash, or -1.
     int FindState(int nameHash) const;
+
+    void Reflect(Fields& fields);
 };
 
-class AnimatorController {
+class AnimatorController : public Asset {
 public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
@@ -151,8 +171,13 @@ public:
     // Index of the parameter with that name hash, or -1.
     int FindParameter(int nameHash) const;
 
-    // Parses the content form above and finalises it; nothing and `error`
-    // filled when the data is malformed.
+    // Reads the content form and finalises; a controller that does not
+    // finalise is a read error.
+    void Reflect(Fields& fields) override;
+
+    // Parses the "fields" object of the content form (for tools and tests;
+    // the asset loader goes through Reflect); nothing, with `error` filled,
+    // when the data is malformed.
     static std::optional<AnimatorController> FromJson(const nlohmann::json& json, std::string* error = nullptr);
 
 private:

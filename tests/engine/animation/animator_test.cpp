@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +12,9 @@
 #include "engine/animation/animated_property_target.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/animator.h"
+#include "engine/content/fields.h"
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 
@@ -498,9 +505,9 @@ TEST(AnimationSystem, AdvancesLiveAnimatorsInCreationOrder) {
 
 TEST(AnimatorController, ReadsTheContentForm) {
     auto controller = AnimatorController::FromJson(nlohmann::json::parse(R"({
-        "parameters": [{"name": "Open", "type": "bool", "default": true},
-                       {"name": "Level", "type": "int", "default": 3},
-                       {"name": "Blend", "type": "float", "default": 0.5},
+        "parameters": [{"name": "Open", "type": "bool", "defaultBool": true},
+                       {"name": "Level", "type": "int", "defaultInt": 3},
+                       {"name": "Blend", "type": "float", "defaultFloat": 0.5},
                        {"name": "Hit", "type": "trigger"}],
         "layers": [{
             "name": "Base", "defaultState": "Closed",
@@ -542,29 +549,106 @@ TEST(AnimatorController, RejectsMalformedContentWithItsPath) {
         const char* fragment;
     };
     const Case cases[] = {
-        {R"([])", "must be an object"},
-        {R"({"layers": [{"states": [{"speed": 1}]}]})", "\"name\" is required"},
+        {R"([])", "expected an object"},
+        {R"({"layers": [{"states": [{"speed": 1}]}]})", "a state has no name"},
         {R"({"layers": [{"states": [{"name": "A"}, {"name": "A"}]}]})", "declared twice"},
         {R"({"layers": [{"defaultState": "B", "states": [{"name": "A"}]}]})", "default state \"B\""},
         {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "B"}]}]}]})", "no such state"},
         {R"({"layers": [{"states": [{"name": "A", "clip": {"length": -1}}]}]})", "clip length"},
-        {R"({"layers": [{"states": [{"name": "A", "clip": {"events": [{"time": 0}]}}]}]})", "\"function\" is required"},
-        {R"({"parameters": [{"name": "p", "type": "colour"}]})", "type \"colour\""},
-        {R"({"parameters": [{"name": "p", "type": "int", "default": 1.5}]})", "whole number"},
+        {R"({"layers": [{"states": [{"name": "A", "clip": {"events": [{"time": 0}]}}]}]})", "no function name"},
+        {R"({"parameters": [{"name": "p", "type": "colour"}]})", "unknown name \"colour\""},
+        {R"({"parameters": [{"name": "p", "type": "int", "defaultInt": 1.5}]})", "not a fraction"},
         {R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "A",
              "conditions": [{"parameter": "q", "mode": "if"}]}]}]}]})", "unknown parameter \"q\""},
         {R"({"parameters": [{"name": "p", "type": "bool"}], "layers": [{"states": [{"name": "A",
              "transitions": [{"to": "A", "conditions": [{"parameter": "p", "mode": "greater"}]}]}]}]})",
          "does not fit bool"},
-        {R"({"layers": [{"states": [{"name": "A", "clip": {"curves": [{"property": "localScale.x"}]}}]}]})",
-         "\"curve\" is required"},
-        {R"({"layers": [{"states": [{"name": "A", "speed": "fast"}]}]})", "layers[0].states[0]"},
+        {R"({"layers": [{"states": [{"name": "A", "clip": {"length": 1, "curves": [{"property": "localScale.x"}]}}]}]})",
+         "has no keys"},
+        {R"({"layers": [{"states": [{"name": "A", "speed": "fast"}]}]})", "layers[0].states[0].speed"},
+        {R"({"layers": [{"states": [{"name": "A", "clip": {"lenght": 1}}]}]})", "unknown field"},
+        {R"({"layers": [{"states": [{"name": "A", "clip": {"length": 1, "curves": [{"property": "colour.a",
+             "curve": {"keys": [{"time": 0}]}}]}}]}]})", "numeric \"time\" and \"value\""},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(AnimatorController::FromJson(nlohmann::json::parse(c.json), &error)) << c.json;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << c.json << " -> " << error;
     }
+}
+
+// A content root of its own in a temporary folder, with the animation types
+// registered.
+class AnimatorContentTest : public ::testing::Test {
+protected:
+    AnimatorContentTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "welldriver-anim-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        m_root = pattern;
+        Resources::SetRoot(m_root);
+        m_registry.RegisterComponent<Animator>("Animator");
+        m_registry.RegisterAsset<AnimatorController>("AnimatorController");
+        Resources::SetRegistry(&m_registry);
+    }
+    ~AnimatorContentTest() override {
+        Resources::ClearCache();
+        Resources::SetRegistry(nullptr);
+        Resources::SetRoot({});
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    void WriteResource(const std::string& path, const std::string& text) {
+        const auto file = m_root / "Resources" / (path + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    std::filesystem::path m_root;
+    TypeRegistry m_registry;
+    Engine engine;
+};
+
+TEST_F(AnimatorContentTest, AnimatorLoadsItsControllerAssetWhenCreated) {
+    WriteResource("Animations/Door", R"({"type": "AnimatorController", "fields": {
+        "layers": [{"states": [{"name": "Open", "clip": {"length": 0.5,
+            "events": [{"time": 0.5, "function": "Opened"}],
+            "curves": [{"property": "localScale.y", "curve": [{"time": 0, "value": 0}, {"time": 0.5, "value": 1}]}]}}]}]}})");
+    SceneObject& door = engine.CreateObject("door");
+    door.SetActive(false);
+    auto& animator = door.AddComponent<Animator>();
+    auto& log = door.AddComponent<EventLog>();
+    std::vector<std::string> errors;
+    const nlohmann::json fields = {{"m_controller", "Animations/Door"}, {"m_speed", 2}, {"m_updateMode", "UnscaledTime"}};
+    Fields reader = Fields::Reader(fields, errors);
+    animator.Reflect(reader);
+    ASSERT_TRUE(reader.Finish()) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(animator.GetUpdateMode(), Animator::UpdateMode::UnscaledTime);
+    EXPECT_EQ(animator.Controller(), nullptr);  // not before it is created
+
+    door.SetActive(true);
+    ASSERT_NE(animator.Controller(), nullptr);
+    EXPECT_EQ(animator.Controller()->ResourcePath(), "Animations/Door");
+    animator.Update(0.125f);  // at speed 2: a quarter second, half the clip
+    EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo(0).normalisedTime, 0.5f);
+    EXPECT_NEAR(door.GetTransform().LocalScale().y, 0.5f, 1e-5f);
+    animator.Update(0.125f);
+    EXPECT_EQ(log.own, (std::vector<std::string>{"Opened"}));
+
+    // The fields write back as they were read.
+    nlohmann::json written;
+    Fields writer = Fields::Writer(written, errors);
+    animator.Reflect(writer);
+    EXPECT_EQ(written, fields);
+}
+
+TEST_F(AnimatorContentTest, AControllerThatDoesNotHoldTogetherFailsToLoad) {
+    WriteResource("Animations/Broken", R"({"type": "AnimatorController", "fields": {
+        "layers": [{"defaultState": "Gone", "states": [{"name": "Here"}]}]}})");
+    LogCapture quiet;
+    std::string error;
+    EXPECT_EQ(Resources::LoadAsset<AnimatorController>("Animations/Broken", &error), nullptr);
+    EXPECT_NE(error.find("Broken.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("default state \"Gone\""), std::string::npos) << error;
 }
 
 }  // namespace
