@@ -10,7 +10,9 @@
 // fail the decode. Decoding never throws and never recurses deeper than
 // JSON_MAX_DEPTH containers.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,9 @@ JsonValue Decode(std::string_view text, bool& success);
 // Compact (or, for objects, pretty) text; nullopt when a value cannot be
 // written (a non-finite number, nesting deeper than JSON_MAX_DEPTH).
 std::optional<std::string> Encode(const JsonValue& value, bool pretty);
+
+// Bytes read as ASCII text: a byte above 127 becomes "?".
+std::string AsciiText(std::span<const uint8_t> bytes);
 
 }  // namespace JsonCodec
 }  // namespace BRCore
