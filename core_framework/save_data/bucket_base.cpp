@@ -1,7 +1,7 @@
 #include "core_framework/save_data/bucket_base.h"
 
 #include "core_framework/save_data/bucket_codec.h"
-#include "core_framework/save_data/save_data_version.h"
+#include "core_framework/utilities/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
 
@@ -67,7 +67,7 @@ void BucketBase::DeleteAll(engine::PreferenceStore& preferences) {
 }
 
 std::optional<std::string> BucketBase::BuildCompressedData() const {
-    return BucketCodec::EncodeEnvelope(m_data, SaveDataVersion());
+    return BucketCodec::EncodeEnvelope(m_data, Application::APPLICATION_VERSION);
 }
 
 std::optional<std::string> BucketBase::BuildDecompressedData() const { return BucketCodec::EncodeTable(m_data); }
