@@ -27,37 +27,42 @@ public:
 
     ResourceRef() = default;
     explicit ResourceRef(std::string path) : m_path(std::move(path)) {}
-    // Already loaded (a template or asset made in code).
-    explicit ResourceRef(Pointer loaded) : m_loaded(std::move(loaded)), m_tried(true) {
-        if (m_loaded) {
-            if constexpr (std::is_same_v<T, Template>) m_path = m_loaded->Path();
-            else m_path = m_loaded->ResourcePath();
+    // Already loaded (a template or asset made in code); held strongly.
+    explicit ResourceRef(Pointer loaded) : m_owned(std::move(loaded)) {
+        if (m_owned) {
+            if constexpr (std::is_same_v<T, Template>) m_path = m_owned->Path();
+            else m_path = m_owned->ResourcePath();
         }
     }
 
     const std::string& Path() const { return m_path; }
-    bool IsSet() const { return !m_path.empty() || m_loaded; }
+    bool IsSet() const { return !m_path.empty() || m_owned; }
     explicit operator bool() const { return IsSet(); }
 
-    // The resource, loaded the first time; null (logged once) when it
-    // cannot be loaded or no path is set.
+    // The resource, through the Resources cache; null (logged once) when it
+    // cannot be loaded or no path is set. Only a weak hold is kept, so
+    // assets that name each other do not keep each other alive, and
+    // Resources::UnloadUnused can drop what nobody uses (it is loaded again
+    // on the next Get).
     Pointer Get() const {
-        if (!m_tried) {
-            m_tried = true;
-            if (!m_path.empty()) {
-                if constexpr (std::is_same_v<T, Template>) m_loaded = Resources::LoadTemplate(m_path);
-                else m_loaded = Resources::LoadAsset<T>(m_path);
-            }
-        }
-        return m_loaded;
+        if (m_owned) return m_owned;
+        if (Pointer cached = m_cached.lock()) return cached;
+        if (m_path.empty() || m_failed) return nullptr;
+        Pointer loaded;
+        if constexpr (std::is_same_v<T, Template>) loaded = Resources::LoadTemplate(m_path);
+        else loaded = Resources::LoadAsset<T>(m_path);
+        m_failed = !loaded;
+        m_cached = loaded;
+        return loaded;
     }
 
     friend bool operator==(const ResourceRef& a, const ResourceRef& b) { return a.m_path == b.m_path; }
 
 private:
     std::string m_path;
-    mutable Pointer m_loaded;
-    mutable bool m_tried = false;
+    Pointer m_owned;
+    mutable std::weak_ptr<typename Pointer::element_type> m_cached;
+    mutable bool m_failed = false;
 };
 
 template <class T>
