@@ -1,0 +1,155 @@
+#include "app/app.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/preference_store.h"
+#include "engine/platform/random.h"
+#include "engine/register_types.h"
+#include "engine/scene/scene_manager.h"
+
+namespace welldriver {
+
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+constexpr int FRAMES_PER_SECOND = 60;
+
+volatile std::sig_atomic_t s_stopRequested = 0;
+
+void OnStopSignal(int) { s_stopRequested = 1; }
+
+// Installs the Ctrl-C / SIGTERM handlers for the run and puts the old ones
+// back afterwards.
+class StopSignals {
+public:
+    StopSignals() {
+        s_stopRequested = 0;
+        m_int = std::signal(SIGINT, OnStopSignal);
+        m_term = std::signal(SIGTERM, OnStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, m_int);
+        std::signal(SIGTERM, m_term);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    void (*m_int)(int);
+    void (*m_term)(int);
+};
+
+// Every layer's content-visible types, lowest layer first.
+void RegisterContentTypes(engine::TypeRegistry& registry) { engine::RegisterEngineTypes(registry); }
+
+std::filesystem::path ContentRoot(const AppOptions& options) {
+    if (options.contentDir) return *options.contentDir;
+    if (const char* env = std::getenv("WELLDRIVER_CONTENT_DIR"); env && *env) return env;
+#ifdef WELLDRIVER_CONTENT_DIR
+    return WELLDRIVER_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+// The boot scene's name from <root>/boot.json.
+bool ReadBootScene(std::string& scene, std::string& error) {
+    const std::filesystem::path file = engine::Resources::Root() / "boot.json";
+    std::string reason;
+    auto json = engine::Resources::ReadJsonFile(file, &reason);
+    if (!json) {
+        error = reason;
+        return false;
+    }
+    auto it = json->is_object() ? json->find("bootScene") : json->end();
+    if (!json->is_object() || it == json->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+        error = engine::Resources::DisplayName(file) + ": expected {\"bootScene\": \"<scene name>\"}";
+        return false;
+    }
+    scene = it->get<std::string>();
+    return true;
+}
+
+std::string SceneList(engine::SceneManager& scenes) {
+    std::string names;
+    for (engine::Scene* scene : scenes.LoadedScenes()) {
+        if (!names.empty()) names += ',';
+        names += scene->Name();
+    }
+    return names.empty() ? "-" : names;
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    // Before anything reads the data folder.
+    if (options.dataDir) engine::SetDataFolderOverride(*options.dataDir);
+    if (options.seed) engine::Random::SeedShared(*options.seed);
+    engine::Resources::SetRoot(ContentRoot(options));
+    RegisterContentTypes(engine::TypeRegistry::Instance());
+
+    engine::FilePreferenceStore preferences(engine::DataFolder());
+    engine::Engine engine(std::make_unique<engine::SimulatedFrameClock>(FRAME_SECONDS));
+    engine.SetPreferences(&preferences);
+    engine::SceneManager& scenes = engine.GetSubsystem<engine::SceneManager>();
+
+    std::string bootScene;
+    std::string error;
+    if (!ReadBootScene(bootScene, error)) {
+        err << "welldriver: " << error << "\n";
+        return EXIT_FAILURE_AT_RUN;
+    }
+    if (!scenes.LoadScene(bootScene, engine::LoadMode::Single)) {
+        err << "welldriver: the boot scene \"" << bootScene << "\" could not be loaded:\n";
+        for (const auto& e : scenes.LastErrors()) err << "  " << e << "\n";
+        return EXIT_FAILURE_AT_RUN;
+    }
+
+    int64_t frame = 0;
+    {
+        StopSignals signals;
+        while ((options.frames == 0 || frame < options.frames) && !s_stopRequested && !engine.QuitRequested()) {
+            engine.Step();
+            ++frame;
+            if (frame % FRAMES_PER_SECOND == 0)
+                out << "t=" << frame / FRAMES_PER_SECOND << "s frame=" << frame << " objects=" << engine.ObjectCount()
+                    << " scenes=" << SceneList(scenes) << std::endl;
+        }
+        const char* reason = s_stopRequested ? "stopped by signal" : engine.QuitRequested() ? "quit requested" : "done";
+        out << reason << " after " << frame << " frames" << std::endl;
+    }
+
+    engine.SendApplicationPause(true);
+    engine.SendApplicationQuit();
+    if (!preferences.Save()) {
+        err << "welldriver: the preferences could not be saved in " << preferences.Folder().string() << "\n";
+        return EXIT_FAILURE_AT_RUN;
+    }
+    return EXIT_OK;
+}
+
+int Main(int argc, char** argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    std::string error;
+    std::optional<AppOptions> options = ParseOptions(args, error);
+    if (!options) {
+        std::cerr << "welldriver: " << error << "\n\n" << Usage();
+        return EXIT_USAGE;
+    }
+    if (options->help) {
+        std::cout << Usage();
+        return EXIT_OK;
+    }
+    return RunHeadless(*options, std::cout, std::cerr);
+}
+
+}  // namespace welldriver

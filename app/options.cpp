@@ -1,0 +1,88 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace welldriver {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: welldriver [options]\n"
+           "  --frames N      frames to simulate at 1/60 s (default 600; 0 runs until Ctrl-C)\n"
+           "  --data-dir DIR  folder for preferences and saved data\n"
+           "  --content DIR   content folder (default $WELLDRIVER_CONTENT_DIR, else the build's)\n"
+           "  --seed N        seed of the shared random generator (0..4294967295)\n"
+           "  --help          show this text\n";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args, std::string& error) {
+    AppOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        if (name == "--help" || name == "-h") {
+            if (inlineValue) {
+                error = "option --help takes no value";
+                return std::nullopt;
+            }
+            options.help = true;
+            continue;
+        }
+        if (name != "--frames" && name != "--data-dir" && name != "--content" && name != "--seed") {
+            error = "unknown option \"" + std::string(arg) + "\"";
+            return std::nullopt;
+        }
+        std::string_view value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "option " + std::string(name) + " needs a value";
+            return std::nullopt;
+        }
+        if (name == "--frames") {
+            if (!ParseNumber(value, options.frames) || options.frames < 0) {
+                error = "option --frames needs a whole number of frames, 0 or more, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--seed") {
+            uint32_t seed = 0;
+            if (!ParseNumber(value, seed)) {
+                error = "option --seed needs a number from 0 to 4294967295, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (value.empty()) {
+            error = "option " + std::string(name) + " needs a folder";
+            return std::nullopt;
+        } else if (name == "--data-dir") {
+            options.dataDir = std::filesystem::path(value);
+        } else {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(std::filesystem::path(value), ec)) {
+                error = "option --content: \"" + std::string(value) + "\" is not a folder";
+                return std::nullopt;
+            }
+            options.contentDir = std::filesystem::path(value);
+        }
+    }
+    return options;
+}
+
+}  // namespace welldriver

@@ -1,0 +1,127 @@
+// Runs the built welldriver executable headless, as a player's machine or
+// the CI would.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace welldriver {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AppRun : public ::testing::Test {
+protected:
+    AppRun() {
+        std::string pattern = (fs::temp_directory_path() / "welldriver-app-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        m_tmp = pattern;
+    }
+    ~AppRun() override {
+        std::error_code ec;
+        fs::remove_all(m_tmp, ec);
+    }
+
+    // Starts the executable with its output going to files.
+    pid_t Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> raw;
+        for (auto& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (m_tmp / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (m_tmp / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0) << "could not start " << raw[0];
+        return rc == 0 ? pid : -1;
+    }
+    int Wait(pid_t pid) {
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    int Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+    std::string Out() { return ReadFile(m_tmp / "out.txt"); }
+    std::string Err() { return ReadFile(m_tmp / "err.txt"); }
+
+    fs::path m_tmp;
+};
+
+TEST_F(AppRun, RunsTheBootSceneForTheAskedFramesAndExitsCleanly) {
+    const fs::path data = m_tmp / "data";
+    ASSERT_EQ(Run({"--frames", "120", "--data-dir", data.string(), "--seed", "7"}), 0) << Err();
+    const std::string out = Out();
+    EXPECT_NE(out.find("t=1s frame=60 "), std::string::npos) << out;
+    EXPECT_NE(out.find("t=2s frame=120 "), std::string::npos) << out;
+    EXPECT_NE(out.find("scenes=Boot"), std::string::npos) << out;
+    EXPECT_EQ(out.find("t=3s"), std::string::npos) << "only the frames asked for";
+    EXPECT_NE(out.find("done after 120 frames"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_directory(data)) << "the data folder is the one given";
+}
+
+TEST_F(AppRun, BadCommandLinesAndBrokenContentAreRefused) {
+    const fs::path content = m_tmp / "content";
+    fs::create_directories(content / "Scenes");
+    std::ofstream(content / "boot.json") << R"({"bootScene": "Broken"})";
+    std::ofstream(content / "Scenes" / "Broken.json") << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* errFragment;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, 2, "unknown option \"--frobnicate\""},
+        {{"--frames", "ten"}, 2, "option --frames needs a whole number"},
+        {{"--content", (m_tmp / "nowhere").string()}, 2, "is not a folder"},
+        {{"--content", content.string(), "--data-dir", (m_tmp / "d").string(), "--frames", "5"},
+         1,
+         "content/Scenes/Broken.json: object \"Object\", component \"Nope\": unknown component type"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.args), c.exitCode) << c.args[0];
+        const std::string err = Err();
+        EXPECT_NE(err.find(c.errFragment), std::string::npos) << err;
+        if (c.exitCode == 2) {
+            EXPECT_NE(err.find("usage: welldriver"), std::string::npos) << err;
+        }
+    }
+}
+
+TEST_F(AppRun, InterruptEndsTheRunCleanly) {
+    const pid_t pid = Start({"--frames", "0", "--data-dir", (m_tmp / "data").string()});
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Out().find("t=1s") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(Wait(pid), 0) << Err();
+    EXPECT_NE(Out().find("stopped by signal after "), std::string::npos) << Out();
+}
+
+}  // namespace
+}  // namespace welldriver

@@ -1,0 +1,54 @@
+// The command line of the welldriver executable.
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace welldriver {
+namespace {
+
+TEST(AppOptions, DefaultsAndAcceptedForms) {
+    std::string error;
+    auto defaults = ParseOptions({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->frames, 600);
+    EXPECT_FALSE(defaults->dataDir || defaults->contentDir || defaults->seed || defaults->help);
+
+    auto parsed = ParseOptions({"--frames", "120", "--data-dir=/tmp/wd", "--seed", "4294967295", "--content", "/"}, error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->frames, 120);
+    EXPECT_EQ(parsed->dataDir, std::filesystem::path("/tmp/wd"));
+    EXPECT_EQ(parsed->seed, 4294967295u);
+    EXPECT_EQ(parsed->contentDir, std::filesystem::path("/"));
+
+    auto help = ParseOptions({"--help"}, error);
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->help);
+}
+
+TEST(AppOptions, RefusedArgumentsSayWhich) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"frames"}, "unknown option \"frames\""},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "abc"}, "option --frames needs a whole number of frames, 0 or more, not \"abc\""},
+        {{"--frames", "-5"}, "option --frames needs a whole number of frames, 0 or more, not \"-5\""},
+        {{"--frames=12x"}, "option --frames needs a whole number of frames, 0 or more, not \"12x\""},
+        {{"--seed", "4294967296"}, "option --seed needs a number from 0 to 4294967295, not \"4294967296\""},
+        {{"--data-dir="}, "option --data-dir needs a folder"},
+        {{"--content", "/no/such/folder"}, "option --content: \"/no/such/folder\" is not a folder"},
+        {{"--help=yes"}, "option --help takes no value"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace welldriver
