@@ -8,7 +8,8 @@ namespace BRCore {
 
 class Crypto {
 public:
-    // HMAC-SHA256 of `message` keyed with `key`, as standard Base64 (44
+    // HMAC-SHA256 of the ASCII bytes of `message` (see AsciiBytes) keyed with
+    // the ASCII bytes of `key`, as standard Base64 (44
     // characters). Empty only when the platform's crypto failed (logged), so
     // a caller can tell a signature from no signature.
     static std::string GetHMAC(std::string_view key, std::string_view message);

@@ -9,7 +9,8 @@ namespace BRCore {
 
 class Encryption {
 public:
-    // MD5 of the bytes of `text` as 32 upper-case hexadecimal digits.
+    // MD5 of the ASCII bytes of `text` (see AsciiBytes: a non-ASCII character
+    // counts as "?") as 32 upper-case hexadecimal digits.
     static std::string CalculateMD5Hash(std::string_view text);
 };
 
