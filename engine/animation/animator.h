@@ -30,15 +30,19 @@
 // CrossFade made by them wait for the next advance. A handler that replaces
 // the controller or calls Rebind ends the advance there.
 //
-// Time. Normalised time = state time / clip length. It keeps growing past 1
-// for looping states (2.5 = halfway through the third loop) and for
-// non-looping ones alike; a non-looping clip holds its last frame past its
-// end. Negative speeds play backwards down to time 0.
+// Time. Normalised time = state time / clip length (one nominal second for
+// a state without a clip). It keeps growing past 1 for looping states (2.5 =
+// halfway through the third loop) and for non-looping ones alike; a
+// non-looping clip holds its last frame past its end. Negative speeds play
+// backwards down to time 0. An advance that does not move time (Speed() 0,
+// delta 0) starts no transition and moves no cross-fade on; it still
+// applies requests and writes the curves.
 //
 // Clip events fire when playback crosses their time: an event at time t
 // fires once per pass for playback that moves from a (exclusive) to b
-// (inclusive) with a < t ≤ b; on the first advance of a newly entered
-// state a is inclusive, so events at the state's start fire. A looping clip
+// (inclusive) with a < t ≤ b; on the first advance that moves a newly
+// entered (or restarted) state, a is inclusive, so events at the time it
+// starts from fire. A looping clip
 // fires its events again in every loop. Playback that does not move (speed
 // 0, delta 0) fires nothing. An event is delivered to every component of the
 // animator's object through Component::OnAnimationEvent(function, argument).
