@@ -32,6 +32,15 @@ TEST(ResourcePaths, OnlyRelativeNamesInsideTheRootAreSafe) {
     EXPECT_FALSE(Resources::IsSafePath(std::string_view("Pre\0fabs", 8)));
 }
 
+TEST(ResourceRoot, DefaultsToTheSourceTreesContentFolder) {
+    if (std::getenv("WELLDRIVER_CONTENT_DIR")) GTEST_SKIP() << "the environment names another root";
+    Resources::SetRoot({});
+    EXPECT_EQ(Resources::Root(), std::filesystem::path(WELLDRIVER_CONTENT_DIR));
+    Resources::SetRoot("/elsewhere");
+    EXPECT_EQ(Resources::Root(), std::filesystem::path("/elsewhere"));
+    Resources::SetRoot({});
+}
+
 TEST_F(ContentTest, PathsThatLeaveTheRootAreRefusedEvenWhenTheFileExists) {
     { std::ofstream(m_base / "secret.json") << R"({"name": "Secret"})"; }
     WriteResource("Inside", R"({"name": "Inside"})");
