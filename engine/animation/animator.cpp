@@ -221,7 +221,8 @@ void Animator::Advance(float rawDelta) {
     m_advancing = true;
     m_fired.clear();
 
-    std::vector<double> before(m_layers.size(), 0.0);
+    std::vector<double>& before = m_timeBefore;
+    before.assign(m_layers.size(), 0.0);
     for (size_t li = 0; li < m_layers.size(); ++li) {
         LayerRuntime& rt = m_layers[li];
         const AnimatorLayer& layer = controller->layers[li];

@@ -239,7 +239,9 @@ private:
     uint64_t m_generation = 0;  // bumped when the controller or runtime is replaced
     bool m_advancing = false;
     AnimationSystem* m_system = nullptr;  // set while registered
-    std::vector<std::pair<int, const AnimationClipEvent*>> m_fired;  // scratch of one advance
+    // Scratch of one advance, kept to spare an allocation per frame.
+    std::vector<std::pair<int, const AnimationClipEvent*>> m_fired;
+    std::vector<double> m_timeBefore;
 };
 
 }  // namespace engine

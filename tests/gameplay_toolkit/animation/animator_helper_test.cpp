@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "gameplay_toolkit/animation/animator_helper.h"
@@ -297,6 +298,27 @@ TEST_F(AnimatorHelperTest, StateListEditsAreBoundsChecked) {
     EXPECT_EQ(byHash->animationName, "Hidden");
     EXPECT_FALSE(helper.GetAnimStateFromAnimationName("Loop"));
     EXPECT_EQ(helper.GetAnimatorParameters().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimatorHelperContent, ReadsItsFieldsByMemberName) {
+    engine::Engine engine;
+    auto& helper = engine.CreateObject("h").AddComponent<AnimatorHelper>();
+    std::vector<std::string> errors;
+    const nlohmann::json fields = {{"m_continueAnimationOnEnable", false},
+                                   {"m_turnOnAnimatorOnEnable", false},
+                                   {"m_animStates", {{{"animationName", "Appear"}}, {{"animationName", "Idle"}}}}};
+    engine::Fields reader = engine::Fields::Reader(fields, errors);
+    helper.Reflect(reader);
+    ASSERT_TRUE(reader.Finish()) << (errors.empty() ? "" : errors[0]);
+    EXPECT_FALSE(helper.m_continueAnimationOnEnable);
+    EXPECT_FALSE(helper.m_turnOnAnimatorOnEnable);
+    ASSERT_EQ(helper.GetAnimationList().size(), 2u);
+    EXPECT_EQ(helper.GetAnimationList()[1].animationName, "Idle");
+    EXPECT_EQ(helper.GetAnimationList()[1].animationNameHash, -1);
 }
 
 }  // namespace
