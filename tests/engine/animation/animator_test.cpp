@@ -485,6 +485,9 @@ TEST(AnimationSystem, AdvancesLiveAnimatorsInCreationOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"first:Tick", "second:Tick", "unscaled:Tick"}));
     EXPECT_FLOAT_EQ(disabled.GetCurrentStateInfo(0).normalisedTime, 0);
     EXPECT_FLOAT_EQ(hidden.GetCurrentStateInfo(0).normalisedTime, 0);
+    // Stepping by hand works whatever the switch says.
+    disabled.Update(0.5f);
+    EXPECT_FLOAT_EQ(disabled.GetCurrentStateInfo(0).normalisedTime, 0.5f);
 
     // Paused game time: only the unscaled animator moves.
     Time::SetScale(0);
