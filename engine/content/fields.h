@@ -87,7 +87,8 @@ concept Reflectable = requires(T& value, Fields& fields) { value.Reflect(fields)
 
 class Fields {
 public:
-    // Reads members from `source`, a JSON object of member name → value.
+    // Reads members from `source`, a JSON object of member name → value
+    // (kept by address: it must outlive the visitor).
     // Problems are appended to `errors`, each prefixed with `location`
     // (file and object). Without a reference table "#id" values are errors
     // (data assets, for instance, cannot point into a scene).

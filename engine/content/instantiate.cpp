@@ -191,6 +191,13 @@ SceneObject* Instantiate(std::string_view templatePath, Transform* parent, bool 
     return Instantiate(*source, parent, keepWorld);
 }
 
+SceneObject* Instantiate(std::string_view templatePath, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent) {
+    std::shared_ptr<const Template> source = Resources::LoadTemplate(templatePath);
+    if (!source) return nullptr;
+    return Instantiate(*source, position, rotation, parent);
+}
+
 SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
     InstantiateOptions options;
     options.parent = parent;

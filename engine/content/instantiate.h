@@ -44,6 +44,8 @@ SceneObject* Instantiate(const Template& source, const Vector3& position, const 
                          Transform* parent = nullptr);
 // Loads the template by resource path first.
 SceneObject* Instantiate(std::string_view templatePath, Transform* parent = nullptr, bool keepWorld = false);
+SceneObject* Instantiate(std::string_view templatePath, const Vector3& position, const Quaternion& rotation,
+                         Transform* parent = nullptr);
 
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool keepWorld = false);
 SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,

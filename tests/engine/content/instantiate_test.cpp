@@ -77,6 +77,14 @@ TEST_F(ContentTest, TemplateUnderAParentTakesItsLocalPoseAndRunsHooksAtOnce) {
     SceneObject* placed = InstantiateWith(*source, world);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->GetTransform().Position(), (Vector3{1, 2, 3}));
+
+    InstantiateOptions posed = Options(&canvas.GetTransform());
+    posed.setWorldPose = true;
+    posed.position = {5, 5, 5};
+    SceneObject* atPose = InstantiateWith(*source, posed);
+    ASSERT_NE(atPose, nullptr);
+    EXPECT_EQ(atPose->GetTransform().Parent(), &canvas.GetTransform());
+    EXPECT_NEAR(Vector3::Distance(atPose->GetTransform().Position(), {5, 5, 5}), 0, 1e-4);
 }
 
 TEST_F(ContentTest, InactiveTemplateRootDefersHooksUntilActivated) {
