@@ -126,6 +126,8 @@ SceneObject* ContentBuilder::CreateTemplateUse(const nlohmann::json& object, Sco
     std::string shownName = "?";
     if (auto it = object.find("name"); it != object.end() && it->is_string()) shownName = it->get<std::string>();
     const std::string fallbackLocation = scope.file + ": object " + Quoted(JoinPath(parentPath, shownName));
+    if (auto it = object.find("name"); it != object.end() && !it->is_string())
+        m_errors.push_back(fallbackLocation + ": \"name\" must be a text");
     if (!pathValue.is_string()) {
         m_errors.push_back(fallbackLocation + ": \"template\" must be a resource path");
         return nullptr;

@@ -145,9 +145,9 @@ void SceneManager::Activate(AsyncLoad& load) {
     }
     load.m_builder->Activate();
     load.m_builder.reset();
-    --m_activating;
     sceneLoaded.Send(scene, load.m_mode);
     Finish(load);
+    --m_activating;
 }
 
 void SceneManager::UnloadNow(AsyncLoad& load) {
