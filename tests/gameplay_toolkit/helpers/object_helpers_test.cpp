@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,64 @@ TEST_F(ConfigTest, ValidateDirectoryCreatesMissingFolders) {
     EXPECT_TRUE(SpeedConfig::ValidateDirectory(folder));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(SpeedConfig::ValidateDirectory(folder));
+}
+
+}  // namespace
+
+#include "engine/physics/collider.h"
+#include "gameplay_toolkit/helpers/collider_extension.h"
+#include "gameplay_toolkit/helpers/collision_helper.h"
+
+namespace {
+
+TEST(CollisionHelper, ChecksOnlyNearLiveCollidingObjects) {
+    engine::Engine engine;
+    auto spawn = [&](const char* name, engine::Vector3 p) -> engine::SceneObject& {
+        engine::SceneObject& o = engine.CreateObject(name);
+        o.GetTransform().SetPosition(p);
+        return o;
+    };
+    engine::SceneObject& target = spawn("target", {0, 0, 0});
+    std::vector<engine::Ref<engine::SceneObject>> others;
+    EXPECT_TRUE(BRGameplay::CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, others));  // no collider
+
+    target.AddComponent<engine::SphereCollider>().SetRadius(1.0f);
+    engine::SceneObject& bare = spawn("bare", {0, 0, 0});          // overlaps in place, but has no collider
+    engine::SceneObject& far = spawn("far", {5, 0, 0});
+    far.AddComponent<engine::BoxCollider>().SetSize({10, 1, 1});    // reaches the target from 5 away
+    others = {&target, &bare, &far};
+    EXPECT_FALSE(BRGameplay::CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, others, 4.0f));
+    EXPECT_TRUE(BRGameplay::CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, others));
+
+    engine::SceneObject& mesh = spawn("rock", {0.5f, 0, 0});
+    mesh.AddComponent<engine::MeshCollider>().SetVertices({{-1, -1, -1}, {1, 1, 1}, {1, -1, 0}, {-1, 1, 0}});
+    others = {&mesh, &far};
+    engine.DestroyImmediate(far);  // a stale handle is skipped
+    engine::LogCapture capture;
+    EXPECT_FALSE(BRGameplay::CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, others));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Overlapping will happen. rock needs a convex mesh collider"));
+}
+
+using BRGameplay::ColliderExtension;
+
+TEST(ColliderExtension, RandomPointsStayInsideTheirShapes) {
+    engine::Engine engine;
+    engine::Random random(11);
+    engine::SceneObject& ball = engine.CreateObject("ball");
+    ball.GetTransform().SetPosition({3, 0, 0});
+    ball.GetTransform().SetLocalScale({2, 1, 1});
+    auto& sphere = ball.AddComponent<engine::SphereCollider>();
+    sphere.SetRadius(0.5f);
+    sphere.SetCentre({100, 0, 0});  // not applied
+    const auto box = engine::Bounds::FromMinMax({-1, 2, 5}, {1, 3, 5});
+    float farthest = 0;
+    for (int i = 0; i < 500; ++i) {
+        const float d = engine::Vector3::Distance(ColliderExtension::RandomPointInSphere(sphere, random), {3, 0, 0});
+        EXPECT_LE(d, 1.0f + 1e-5f);
+        farthest = std::max(farthest, d);
+        EXPECT_TRUE(box.Contains(ColliderExtension::RandomPointInBounds(box, random)));
+    }
+    EXPECT_GT(farthest, 0.8f);  // the local x scale widens the sphere
 }
 
 }  // namespace
