@@ -17,7 +17,13 @@ public:
     static constexpr std::string_view NO_DEVICE_ID = "n/a";
     static constexpr std::string_view RANDOM_PREFIX = "com.pelliwand.welldriver:";
 
+    // The saved id, made and saved on first use. The engine offers no device
+    // identifier yet, so this reads as a device without one.
     static std::string Get();
+    // The same for a device whose unique identifier is `deviceUniqueId`.
+    // Before start-up has given the facade its store, the id made is kept
+    // for the rest of the run so every read agrees.
+    static std::string Get(std::string_view deviceUniqueId);
 
     // The id made for a device (no saved value read or written).
     static std::string Make(std::string_view deviceUniqueId, int64_t epochMs, float random01);
