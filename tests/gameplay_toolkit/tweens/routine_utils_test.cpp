@@ -10,8 +10,10 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "gameplay_toolkit/tweens/auto_extensions.h"
 #include "gameplay_toolkit/tweens/routine_utils.h"
 
+using BRGameplay::AutoExtensions;
 using BRGameplay::BREase;
 using BRGameplay::RoutineUtils;
 using engine::Colour;
@@ -33,6 +35,7 @@ struct Harness {
     engine::SceneObject* target = &engine.CreateObject("target");
     int step = 0;
     std::vector<std::string> log;
+    engine::RoutineHandle handle;
 
     engine::Transform& Target() { return target->GetTransform(); }
     void Note(const std::string& what) { log.push_back(std::to_string(step) + " " + what); }
@@ -64,6 +67,9 @@ struct TweenCase {
     int actAfterStep = -1;
     std::function<void(Harness&)> act = {};
     bool stillRunning = false;  // after the eight frames
+    // Starts the case itself (the shortcuts run on the shared runner) in
+    // place of `build` on the harness's component.
+    std::function<engine::RoutineHandle(Harness&)> start = {};
 };
 
 const TweenCase CASES[] = {
@@ -171,15 +177,28 @@ const TweenCase CASES[] = {
      {"0 rgba=1,0,0.5", "1 rgba=1,0,0", "2 rgba=1,0,0", "3 done"},
      0,
      [](Harness& h) { h.target->GetComponent<engine::Image>()->SetColour({0, 0, 1, 1}); }},
-    {"A tween whose target is destroyed midway ends without touching it",
+    {"A shortcut tween whose target is destroyed midway ends without touching it",
      1.0f,
-     [](Harness& h) {
-         return RoutineUtils::MoveTo(h.Target(), {0, 0, 0}, {4, 0, 0}, 1.0f, BREase::LINEAR, h.NoteX("x="),
-                                     h.NoteDone());
-     },
+     {},
      {"0 x=1", "1 x=2", "2 x=3"},
      1,
-     [](Harness& h) { h.engine.Destroy(*h.target); }},
+     [](Harness& h) { h.engine.Destroy(*h.target); },
+     false,
+     [](Harness& h) {
+         return AutoExtensions::AutoMoveTo(h.Target(), {0, 0, 0}, {4, 0, 0}, 1.0f, BREase::LINEAR, h.NoteX("x="),
+                                           h.NoteDone());
+     }},
+    {"A shortcut stopped through its handle ends without its callback",
+     1.0f,
+     {},
+     {"0 f=2.5", "1 f=5"},
+     1,
+     [](Harness& h) { h.handle.Stop(); },
+     false,
+     [](Harness& h) {
+         return AutoExtensions::AutoLerpTo(0.0f, 10.0f, 1.0f, [&h](float v) { h.Note("f=" + Harness::Num(v)); },
+                                           h.NoteDone());
+     }},
 };
 
 TEST(RoutineUtils, StepsAtAFixedFrameTime) {
@@ -188,7 +207,8 @@ TEST(RoutineUtils, StepsAtAFixedFrameTime) {
         Harness h;
         h.engine.GetTime().SetScale(c.timeScale);
         h.engine.Step();  // a frame has passed, so Time::Delta() is the frame's
-        engine::RoutineHandle handle = h.runner->StartRoutine(c.build(h));
+        h.handle = c.start ? c.start(h) : h.runner->StartRoutine(c.build(h));
+        const engine::RoutineHandle handle = h.handle;
         for (h.step = 1; h.step <= 8; ++h.step) {
             if (h.step - 1 == c.actAfterStep) c.act(h);
             h.engine.Step();
