@@ -308,6 +308,7 @@ void Engine::Step() {
         return;
     }
     m_stepping = true;
+    m_inFrame = true;
     m_time.BeginFrame(m_clock->NextDelta());
 
     for (auto& s : m_subsystems) s->OnInput(*this);
@@ -353,6 +354,7 @@ void Engine::Step() {
     ProcessDestroyQueue();
     for (auto& s : m_subsystems) s->OnFrameEnd(*this);
     MergePending();
+    m_inFrame = false;
 }
 
 // ---- application events -----------------------------------------------------------

@@ -46,6 +46,9 @@ public:
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) Step();
     }
+    // True from the start of Step() to its very end (frame-end subsystems
+    // included): work asked for then is for the frame's end or the next frame.
+    bool InFrame() const { return m_inFrame; }
     FrameTime& GetTime() { return m_time; }
     const FrameTime& GetTime() const { return m_time; }
     FrameClock& Clock() { return *m_clock; }
@@ -187,6 +190,7 @@ private:
     bool m_paused = false;
     bool m_quitRequested = false;
     bool m_stepping = false;
+    bool m_inFrame = false;
 };
 
 }  // namespace engine

@@ -179,7 +179,7 @@ bool SceneManager::LoadScene(std::string_view name, LoadMode mode) {
     }
     load->m_stage = AsyncLoad::Stage::FieldsSet;
     load->m_progress = HELD_PROGRESS;
-    if (m_inFrame || m_activating > 0) m_readyNow.push_back(std::move(load));
+    if (m_engine.InFrame() || m_activating > 0) m_readyNow.push_back(std::move(load));
     else Activate(*load);
     return true;
 }
@@ -211,7 +211,6 @@ std::shared_ptr<AsyncLoad> SceneManager::UnloadSceneAsync(std::string_view name)
 }
 
 void SceneManager::OnFrameEnd(Engine&) {
-    m_inFrame = true;  // loads asked from the hooks below wait for the next frame end
     // Only what was asked before this frame end: a scene that loads another
     // on creation does not chain without end inside one frame.
     std::vector<std::shared_ptr<AsyncLoad>> ready;
@@ -255,7 +254,6 @@ void SceneManager::OnFrameEnd(Engine&) {
                 break;
         }
     }
-    m_inFrame = false;
 }
 
 }  // namespace engine

@@ -122,7 +122,6 @@ public:
     // The unloaded scene's name (the Scene itself is gone when this is sent).
     Event<const std::string&> sceneUnloaded;
 
-    void OnInput(Engine& engine) override { m_inFrame = true; }
     void OnFrameEnd(Engine& engine) override;
 
 private:
@@ -140,9 +139,8 @@ private:
     std::vector<std::shared_ptr<AsyncLoad>> m_readyNow;  // LoadScene during a frame
     std::vector<std::shared_ptr<AsyncLoad>> m_unloads;
     std::vector<std::string> m_lastErrors;
-    // Inside a frame (from its input phase to its end) or inside a scene's
-    // activation, LoadScene leaves activation to the frame end.
-    bool m_inFrame = false;
+    // Inside a frame (Engine::InFrame) or inside a scene's activation,
+    // LoadScene leaves activation to the frame end.
     int m_activating = 0;
 };
 
