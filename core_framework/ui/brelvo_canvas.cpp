@@ -46,8 +46,10 @@ void BrelvoCanvas::UpdateSafeArea() {
     const float rectHeight = rect->ParentSize().y;
     const float bottomOffset = bottom != 0 ? bottom / screenHeight * rectHeight : 0.0f;
     const float topOffset = top != 0 ? top / screenHeight * rectHeight - rectHeight : 0.0f;
-    if (bottomOffset != 0 && m_useBottomSafeArea) rect->SetOffsetMin({0, bottomOffset});
-    if (topOffset != 0 && m_useTopSafeArea) rect->SetOffsetMax({0, topOffset});
+    // A fitted edge that is now at the screen's edge goes back to 0: a refit
+    // after a display change must not keep the old device's insets.
+    if (m_useBottomSafeArea) rect->SetOffsetMin({0, bottomOffset});
+    if (m_useTopSafeArea) rect->SetOffsetMax({0, topOffset});
 }
 
 void BrelvoCanvas::Reflect(engine::Fields& f) {

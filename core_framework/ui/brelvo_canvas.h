@@ -5,7 +5,9 @@
 // changes.
 //
 // The fit is measured against the whole canvas height (the rectangle the
-// stretched anchors span), so fitting twice gives the same offsets.
+// stretched anchors span), so fitting twice gives the same offsets, and an
+// edge whose safe line is the screen's own edge goes back to offset 0, so a
+// refit on another display keeps none of the old one's insets.
 
 #include <string>
 
