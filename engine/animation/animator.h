@@ -15,8 +15,8 @@
 // the request is applied at the start of the animator's next advance, and
 // that same advance then moves the new state on by its delta. So a Play made
 // in an update hook shows in GetCurrentStateInfo from that frame's late
-// update on; one made in a clip event handler or a late update shows from
-// the next frame's late update. Update(0) applies pending requests without
+// update on; one made in a late update, or by a handler of this animator's
+// own clip events, shows from the next frame's late update. Update(0) applies pending requests without
 // moving time. IsPlayPending(layer) tells whether one is waiting.
 //
 // One advance, in order: every layer applies its pending request and moves
