@@ -10,10 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 namespace engine {
 class AnimationCurve;
-}
+template <class E>
+struct EnumNames;
+}  // namespace engine
 
 namespace BRGameplay {
 
@@ -112,3 +116,22 @@ public:
 };
 
 }  // namespace BRGameplay
+
+// Content files may name eases ("m_ease": "IN_SINE") as well as number them.
+template <>
+struct engine::EnumNames<BRGameplay::BREase::Type> {
+    using T = BRGameplay::BREase;
+    static constexpr std::pair<T::Type, std::string_view> VALUES[] = {
+        {T::LINEAR, "LINEAR"},         {T::IN_SINE, "IN_SINE"},         {T::OUT_SINE, "OUT_SINE"},
+        {T::IN_OUT_SINE, "IN_OUT_SINE"}, {T::IN_BACK, "IN_BACK"},         {T::OUT_BACK, "OUT_BACK"},
+        {T::IN_OUT_BACK, "IN_OUT_BACK"}, {T::IN_QUAD, "IN_QUAD"},         {T::OUT_QUAD, "OUT_QUAD"},
+        {T::IN_OUT_QUAD, "IN_OUT_QUAD"}, {T::IN_CUBIC, "IN_CUBIC"},       {T::OUT_CUBIC, "OUT_CUBIC"},
+        {T::IN_OUT_CUBIC, "IN_OUT_CUBIC"}, {T::IN_QUART, "IN_QUART"},     {T::OUT_QUART, "OUT_QUART"},
+        {T::IN_OUT_QUART, "IN_OUT_QUART"}, {T::IN_QUINT, "IN_QUINT"},     {T::OUT_QUINT, "OUT_QUINT"},
+        {T::IN_OUT_QUINT, "IN_OUT_QUINT"}, {T::IN_EXPO, "IN_EXPO"},       {T::OUT_EXPO, "OUT_EXPO"},
+        {T::IN_OUT_EXPO, "IN_OUT_EXPO"}, {T::IN_CIRC, "IN_CIRC"},         {T::OUT_CIRC, "OUT_CIRC"},
+        {T::IN_OUT_CIRC, "IN_OUT_CIRC"}, {T::IN_ELASTIC, "IN_ELASTIC"},   {T::OUT_ELASTIC, "OUT_ELASTIC"},
+        {T::IN_OUT_ELASTIC, "IN_OUT_ELASTIC"}, {T::IN_BOUNCE, "IN_BOUNCE"}, {T::OUT_BOUNCE, "OUT_BOUNCE"},
+        {T::IN_OUT_BOUNCE, "IN_OUT_BOUNCE"}, {T::NONE, "NONE"},
+    };
+};

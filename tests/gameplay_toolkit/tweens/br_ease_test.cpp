@@ -113,3 +113,35 @@ TEST(BREase, AnimationCurveEaseEvaluatesACopyOfTheCurve) {
 }
 
 }  // namespace
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/fields.h"
+
+namespace {
+
+TEST(BREase, ContentNamesEasesOrNumbersThem) {
+    struct Holder {
+        BREase::Type m_ease = BREase::NONE;
+        BREase::Type m_other = BREase::NONE;
+        void Reflect(engine::Fields& f) {
+            f("m_ease", m_ease);
+            f("m_other", m_other);
+        }
+    } holder;
+    const nlohmann::json in = {{"m_ease", "OUT_EXPO"}, {"m_other", 22}};
+    std::vector<std::string> errors;
+    auto reader = engine::Fields::Reader(in, errors);
+    holder.Reflect(reader);
+    EXPECT_TRUE(reader.Finish());
+    EXPECT_EQ(holder.m_ease, BREase::OUT_EXPO);
+    EXPECT_EQ(holder.m_other, BREase::IN_CIRC);
+
+    nlohmann::json out;
+    auto writer = engine::Fields::Writer(out, errors);
+    holder.Reflect(writer);
+    EXPECT_EQ(out["m_ease"], "OUT_EXPO");
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
