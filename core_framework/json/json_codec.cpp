@@ -166,8 +166,13 @@ private:
 
     JsonValue ParseObject() {
         if (++m_depth > JSON_MAX_DEPTH) return Fail();
-        Next();  // {
-        JsonObject table;
+        SkipWhite();
+        ++m_i;  // {
+        // Members gather in one buffer shared by every object of the decode
+        // (a nested one appends after its parent's pending members and takes
+        // its own back off), then move once into a vector of the right size.
+        std::vector<JsonMember>& scratch = m_memberScratch;
+        const size_t first = scratch.size();
         for (;;) {
             const Token t = LookAhead();
             if (t == Token::None) return Fail();
@@ -177,22 +182,28 @@ private:
             }
             if (t == Token::ObjectClose) {
                 Next();
-                --m_depth;
-                return JsonValue(std::move(table));
+                break;
             }
             std::string name;
             if (!ParseString(name)) return Fail();
             if (Next() != Token::Colon) return Fail();
             JsonValue value = ParseValue();
             if (!m_success) return JsonValue();
-            table.Set(std::move(name), std::move(value));
+            scratch.push_back(JsonMember{std::move(name), std::move(value)});
         }
+        std::vector<JsonMember> members(std::make_move_iterator(scratch.begin() + static_cast<ptrdiff_t>(first)),
+                                        std::make_move_iterator(scratch.end()));
+        scratch.resize(first);
+        --m_depth;
+        return JsonValue(JsonObject::FromMembers(std::move(members)));
     }
 
     JsonValue ParseArray() {
         if (++m_depth > JSON_MAX_DEPTH) return Fail();
-        Next();  // [
-        JsonArray list;
+        SkipWhite();
+        ++m_i;  // [
+        JsonArray& scratch = m_arrayScratch;
+        const size_t first = scratch.size();
         for (;;) {
             const Token t = LookAhead();
             if (t == Token::None) return Fail();
@@ -202,13 +213,17 @@ private:
             }
             if (t == Token::ArrayClose) {
                 Next();
-                --m_depth;
-                return JsonValue(std::move(list));
+                break;
             }
             JsonValue value = ParseValue();
             if (!m_success) return JsonValue();
-            list.push_back(std::move(value));
+            scratch.push_back(std::move(value));
         }
+        JsonArray list(std::make_move_iterator(scratch.begin() + static_cast<ptrdiff_t>(first)),
+                       std::make_move_iterator(scratch.end()));
+        scratch.resize(first);
+        --m_depth;
+        return JsonValue(std::move(list));
     }
 
     // The character after the white space is taken as the opening quote
@@ -303,6 +318,8 @@ private:
     bool& m_success;
     size_t m_i = 0;
     int m_depth = 0;
+    std::vector<JsonMember> m_memberScratch;
+    JsonArray m_arrayScratch;
 };
 
 // ---------------------------------------------------------------------------

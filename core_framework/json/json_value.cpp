@@ -87,6 +87,32 @@ JsonValue* JsonObject::Find(std::string_view key) {
     return i < 0 ? nullptr : &m_members[static_cast<size_t>(i)].value;
 }
 
+JsonObject JsonObject::FromMembers(std::vector<JsonMember> members) {
+    JsonObject out;
+    bool repeated = false;
+    if (members.size() < INDEX_THRESHOLD) {
+        for (size_t i = 1; i < members.size() && !repeated; ++i)
+            for (size_t j = 0; j < i && !repeated; ++j) repeated = members[i].key == members[j].key;
+        if (!repeated) {
+            out.m_members = std::move(members);
+            return out;
+        }
+    } else {
+        auto index = std::make_unique<Index>();
+        index->positions.reserve(members.size() * 2);
+        for (size_t i = 0; i < members.size() && !repeated; ++i)
+            repeated = !index->positions.emplace(members[i].key, i).second;
+        if (!repeated) {
+            out.m_members = std::move(members);
+            out.m_index = std::move(index);
+            return out;
+        }
+    }
+    out.m_members.reserve(members.size());
+    for (JsonMember& m : members) out.Set(std::move(m.key), std::move(m.value));
+    return out;
+}
+
 JsonValue& JsonObject::Set(std::string key, JsonValue value) {
     const ptrdiff_t i = IndexOf(key);
     if (i >= 0) {

@@ -47,6 +47,10 @@ public:
     const JsonValue* Find(std::string_view key) const;
     JsonValue* Find(std::string_view key);
 
+    // Members in the given order; a repeated key keeps the last value in
+    // the place of its first appearance.
+    static JsonObject FromMembers(std::vector<JsonMember> members);
+
     // Replaces the value of an existing key in place, else appends.
     JsonValue& Set(std::string key, JsonValue value);
     // The value under `key`, inserting a null first when it is missing.

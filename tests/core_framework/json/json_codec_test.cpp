@@ -220,6 +220,7 @@ TEST(JsonReader, IsLenientWhereStoredDataReliesOnIt) {
         {"[1,,2,]", "[1, 2]"},
         {"[1 2 [3]]", "[1, 2, [3]]"},
         {" \t\r\n[ true , false , null ]", "[true, false, null]"},
+        {" { \"a\" : [ 1 , { \"b\" : [ ] } ] } ", R"({"a":[1, {"b":[]}]})"},
         {"[1] trailing text", "[1]"},
         {"nullx", "null"},
         {R"({"a":1,"b":2,"a":3})", R"({"a":3, "b":2})"},  // the last value, first place
@@ -237,6 +238,17 @@ TEST(JsonReader, IsLenientWhereStoredDataReliesOnIt) {
         EXPECT_EQ(Encode(d.backend), c.reencoded) << c.text;
         EXPECT_EQ(d.backend, d.serializer) << c.text;
     }
+    // A repeated key in a large object also keeps the last value in the first place.
+    std::string big = "{";
+    for (int i = 0; i < 30; ++i) big += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    big += "\"k3\":\"last\"}";
+    const JsonValue decoded = JSON::JsonDecode(big);
+    ASSERT_TRUE(decoded.IsObject());
+    EXPECT_EQ(decoded.GetObject()->Size(), 30u);
+    EXPECT_EQ(decoded.GetObject()->Members()[3].key, "k3");
+    EXPECT_EQ(decoded.Find("k3")->AsString(), "last");
+    EXPECT_EQ(decoded.Find("k29")->AsInt(), 29);
+
     // Decoded text is UTF-8.
     EXPECT_EQ(JSON::JsonDecode(R"("\ud83d\ude00\u00e9")").AsString(), "\xf0\x9f\x98\x80\xc3\xa9");
 }
