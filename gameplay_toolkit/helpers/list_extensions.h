@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core_framework/debugging/debugger.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -261,6 +263,23 @@ public:
             }
         }
         list.clear();
+    }
+
+    // Writes each element to the framework's debug log (silent in this
+    // build, like every debug log).
+    template <class T>
+    static void DebugLog(const std::vector<T>& list, int system = -1, int colour = 0) {
+        using BRCore::Debugging::Debugger;
+        for (const T& item : list) {
+            std::ostringstream text;
+            if constexpr (requires(std::ostream& os, const T& v) { os << v; }) {
+                text << item;
+            } else {
+                text << "item at " << static_cast<const void*>(&item);
+            }
+            Debugger::Log(text.str(), static_cast<BRCore::Debugging::SharedSystems::Systems>(system),
+                          static_cast<Debugger::Colour>(colour));
+        }
     }
 
 private:

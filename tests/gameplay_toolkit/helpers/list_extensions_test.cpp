@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "gameplay_toolkit/helpers/list_extensions.h"
 
@@ -141,6 +142,11 @@ TEST(ListExtensions, StackAndSetHelpers) {
     EXPECT_EQ(dup.size(), 6u);
     more = {1};
     EXPECT_EQ(ListExtensions::Concatenate(more, more), (Ints{1, 1}));
+
+    engine::LogCapture capture;  // debug logging is silent in this build
+    ListExtensions::DebugLog(more);
+    ListExtensions::DebugLog(std::vector<engine::Ref<engine::SceneObject>>(2), 3, 1);
+    EXPECT_TRUE(capture.Lines().empty());
 }
 
 TEST(ListExtensions, RefListsAreCheckedAndDestroyedLastToFirst) {
