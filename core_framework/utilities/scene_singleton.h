@@ -19,7 +19,8 @@
 // The records live per engine (an engine::Subsystem), so every Engine of a
 // test process starts clean. When the recorded instance is destroyed the
 // type may be instantiated (and initialised) again. A derived class that
-// overrides OnCreated or OnDestroyed calls the base's.
+// overrides OnCreated or OnDestroyed calls the base's first (and leaves
+// OnCreated when IsDuplicate()).
 
 #include <memory>
 #include <string>
@@ -140,7 +141,10 @@ public:
             record.instance = engine::Ref<engine::Component>(self);
             if (!record.creating) record.temporary = false;
         } else if (current != self) {
+            // Switched off before its first enable, so none of its hooks
+            // but the destroy hook runs before it is gone.
             m_duplicate = true;
+            SetEnabled(false);
             GetEngine().Destroy(*this);
             return;
         }
@@ -159,6 +163,9 @@ public:
 
 protected:
     SceneSingleton() = default;
+    // True for a second instance that is destroying itself; a derived
+    // OnCreated returns at once when it is.
+    bool IsDuplicate() const { return m_duplicate; }
 
 private:
     static T* Recorded(detail::SceneSingletonRegistry::TypeRecord& record) {

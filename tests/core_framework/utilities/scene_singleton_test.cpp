@@ -15,6 +15,8 @@ namespace singleton_test {
 struct Counting : BRCore::SceneSingleton<Counting> {
     static inline int s_inits = 0;
     int initsOfThis = 0;
+    int updates = 0;
+    void OnUpdate() override { ++updates; }
     void Init() override {
         ++s_inits;
         ++initsOfThis;
@@ -75,7 +77,9 @@ TEST_F(SceneSingletonTest, AnInstanceInTheSceneServesAndALaterOneDestroysItself)
     engine::Ref<Counting> duplicate(&later.AddComponent<Counting>());
     EXPECT_EQ(Counting::s_inits, 1);
     EXPECT_EQ(duplicate->initsOfThis, 0);
+    EXPECT_FALSE(duplicate->IsActiveAndEnabled());
     engine.Step();
+    EXPECT_GT(placed.updates, 0);
     EXPECT_FALSE(duplicate);  // gone at the end of the frame
     EXPECT_EQ(Counting::Instance(), &placed);
     EXPECT_EQ(ObjectsNamed("singleton_test::Counting"), 0u);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "core_framework/utilities/application.h"
 #include "core_framework/utilities/time_utils.h"
@@ -64,6 +67,24 @@ TEST(TimeUtils, DateTexts) {
     EXPECT_EQ(TimeUtils::GetDateStringAsNumberFormatFromEpochTime(TimeUtils::GetTimeMills(2005, 12, 25)), "25.12.05");
     EXPECT_DOUBLE_EQ(TimeUtils::MillisecondsToSeconds(1500), 1.5);
     EXPECT_DOUBLE_EQ(TimeUtils::MillisecondsToSeconds(0), 0.0);
+}
+
+TEST_F(PinnedClock, UtcOffsetIsWholeHoursOfTheLocalZone) {
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    engine::Clock::SetForTesting(MARCH_5_2021);
+    struct Case {
+        const char* zone;
+        int hours;
+    };
+    for (const Case& c : {Case{"UTC", 0}, Case{"Asia/Kolkata", 5}, Case{"America/St_Johns", -3}, Case{"Asia/Tokyo", 9}}) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(TimeUtils::GetUTCOffsetHours(), c.hours) << c.zone;
+    }
+    if (previous) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST_F(PinnedClock, DayOfTheWeekWrapsBothWays) {
