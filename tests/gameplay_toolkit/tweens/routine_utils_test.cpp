@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation_curve.h"
 #include "engine/core/engine.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -141,6 +142,28 @@ const TweenCase CASES[] = {
                                      h.NoteDone([&h] { return h.PositionX(); }), false);
      },
      {"0 x=4", "1 done x=4"}},
+    {"MoveTo on unscaled time runs under time scale 0",
+     0.0f,
+     [](Harness& h) {
+         return RoutineUtils::MoveTo(h.Target(), {0, 0, 0}, {4, 0, 0}, 1.0f, BREase::LINEAR, h.NoteX("x="),
+                                     h.NoteDone([&h] { return h.PositionX(); }), true, true);
+     },
+     {"0 x=1", "1 x=2", "2 x=3", "3 x=4", "4 x=4", "5 done x=4"}},
+    {"MoveToLocal with a curve that arrives at half time",
+     1.0f,
+     [](Harness& h) {
+         auto& parent = h.engine.CreateObject("parent");
+         parent.GetTransform().SetPosition({100, 0, 0});
+         h.Target().SetParent(&parent.GetTransform(), false);
+         static const auto curve = engine::AnimationCurve::Linear(0.0f, 0.0f, 0.5f, 1.0f);
+         return RoutineUtils::MoveToLocal(h.Target(), {0, 0, 0}, {4, 0, 0}, 1.0f, &curve, h.NoteX("x="),
+                                          h.NoteDone([&h] { return "local=" + Harness::Num(h.Target().LocalPosition().x) + " " + h.PositionX(); }));
+     },
+     {"0 x=2", "1 x=4", "2 x=4", "3 x=4", "4 x=4", "5 done local=4 x=104"}},
+    {"WaitForEndOfFrame calls back at the end of the next frame it sees",
+     1.0f,
+     [](Harness& h) { return RoutineUtils::WaitForEndOfFrame(h.NoteDone()); },
+     {"1 done"}},
     {"LerpFloat with no duration and clamp off stays finite",
      1.0f,
      [](Harness& h) {
