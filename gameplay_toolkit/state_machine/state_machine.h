@@ -14,6 +14,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -38,23 +39,34 @@ public:
             if constexpr (std::is_constructible_v<bool, const std::decay_t<F>&>) {
                 if (!static_cast<bool>(f)) return;  // an empty std::function or a null pointer
             }
-            m_calls.emplace_back(std::forward<F>(f));
+            m_calls = std::make_shared<const Calls>(Calls{std::function<void()>(std::forward<F>(f))});
         }
 
-        Function& operator+=(Function other) {
-            for (auto& call : other.m_calls) m_calls.push_back(std::move(call));
+        Function& operator+=(const Function& other) {
+            if (!other.m_calls) return *this;
+            if (!m_calls) {
+                m_calls = other.m_calls;
+                return *this;
+            }
+            Calls combined = *m_calls;
+            combined.insert(combined.end(), other.m_calls->begin(), other.m_calls->end());
+            m_calls = std::make_shared<const Calls>(std::move(combined));
             return *this;
         }
         void operator()() const {
-            // A copy, so that a handler that re-registers its own state does
-            // not pull the callbacks out from under this loop.
-            const auto calls = m_calls;
-            for (const auto& call : calls) call();
+            // Holds the list while it runs, so that a handler that
+            // re-registers its own state does not pull the callbacks out
+            // from under this loop. The list itself is never changed in
+            // place (+= makes a new one), so holding it is only a count.
+            const std::shared_ptr<const Calls> calls = m_calls;
+            if (!calls) return;
+            for (const auto& call : *calls) call();
         }
-        explicit operator bool() const { return !m_calls.empty(); }
+        explicit operator bool() const { return m_calls != nullptr; }
 
     private:
-        std::vector<std::function<void()>> m_calls;
+        using Calls = std::vector<std::function<void()>>;
+        std::shared_ptr<const Calls> m_calls;
     };
 
     template <class E>
