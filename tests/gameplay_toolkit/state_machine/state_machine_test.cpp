@@ -141,6 +141,17 @@ TEST_F(StateMachineTest, SlotRunsCombinedCallbacksInOrderAndEmptyStatesPassThrou
     EXPECT_TRUE(Frame().empty());
     owner->machine.SetState(Mode::WORK);
     EXPECT_EQ(Frame().size(), 2u);  // rest has no exit; work enters and updates
+
+    // A handler that replaces its own slot while the slot runs: the running
+    // list finishes, the new one runs from the next frame.
+    StateMachine::Function replacing = [this] {
+        owner->machine.RegisterState(Mode::WORK, {}, [this] { owner->log.push_back("replacement"); });
+        owner->log.push_back("replaced");
+    };
+    replacing += [this] { owner->log.push_back("still runs"); };
+    owner->machine.RegisterState(Mode::WORK, {}, replacing);
+    EXPECT_EQ(Frame(), (Log{"replaced", "still runs"}));
+    EXPECT_EQ(Frame(), (Log{"replacement"}));
 }
 
 TEST_F(StateMachineTest, OutOfRangeIndicesAreRefused) {
