@@ -54,13 +54,14 @@ struct JsonObject::Index {
 };
 
 JsonObject::JsonObject() = default;
-JsonObject::JsonObject(const JsonObject& other) : m_members(other.m_members) {}
+JsonObject::JsonObject(const JsonObject& other) : m_members(other.m_members) { EnsureIndex(); }
 JsonObject::JsonObject(JsonObject&& other) noexcept
     : m_members(std::move(other.m_members)), m_index(std::move(other.m_index)) {}
 JsonObject& JsonObject::operator=(const JsonObject& other) {
     if (this != &other) {
         m_members = other.m_members;
         DropIndex();
+        EnsureIndex();
     }
     return *this;
 }
@@ -114,6 +115,7 @@ JsonObject JsonObject::FromMembers(std::vector<JsonMember> members) {
 }
 
 JsonValue& JsonObject::Set(std::string key, JsonValue value) {
+    EnsureIndex();
     const ptrdiff_t i = IndexOf(key);
     if (i >= 0) {
         JsonValue& slot = m_members[static_cast<size_t>(i)].value;
@@ -135,6 +137,7 @@ bool JsonObject::Erase(std::string_view key) {
     if (i < 0) return false;
     m_members.erase(m_members.begin() + i);
     DropIndex();
+    EnsureIndex();
     return true;
 }
 
@@ -149,19 +152,23 @@ const std::vector<JsonMember>& JsonObject::Members() const { return m_members; }
 std::vector<JsonMember>::const_iterator JsonObject::begin() const { return m_members.begin(); }
 std::vector<JsonMember>::const_iterator JsonObject::end() const { return m_members.end(); }
 
+// Reads never build the index, so concurrent reads of one object are safe;
+// every change that can leave a large object without one builds it.
 ptrdiff_t JsonObject::IndexOf(std::string_view key) const {
-    if (m_members.size() < INDEX_THRESHOLD) {
+    if (!m_index) {
         for (size_t i = 0; i < m_members.size(); ++i)
             if (m_members[i].key == key) return static_cast<ptrdiff_t>(i);
         return -1;
     }
-    if (!m_index) {
-        m_index = std::make_unique<Index>();
-        m_index->positions.reserve(m_members.size() * 2);
-        for (size_t i = 0; i < m_members.size(); ++i) m_index->positions.emplace(m_members[i].key, i);
-    }
     auto it = m_index->positions.find(key);
     return it == m_index->positions.end() ? -1 : static_cast<ptrdiff_t>(it->second);
+}
+
+void JsonObject::EnsureIndex() {
+    if (m_index || m_members.size() < INDEX_THRESHOLD) return;
+    m_index = std::make_unique<Index>();
+    m_index->positions.reserve(m_members.size() * 2);
+    for (size_t i = 0; i < m_members.size(); ++i) m_index->positions.emplace(m_members[i].key, i);
 }
 
 void JsonObject::DropIndex() { m_index.reset(); }

@@ -12,6 +12,7 @@
 // JsonObject keeps its members in insertion order, so that an encoding of
 // the same table is always the same text; a repeated key replaces the value
 // in place. Lookup is by key (linear for small objects, hashed for large).
+// Reading one value from several threads at once is safe.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,11 +72,12 @@ public:
 private:
     struct Index;
     ptrdiff_t IndexOf(std::string_view key) const;
+    void EnsureIndex();
     void DropIndex();
 
     std::vector<JsonMember> m_members;
-    // Built lazily once an object grows past a handful of members.
-    mutable std::unique_ptr<Index> m_index;
+    // Present once an object has more than a handful of members.
+    std::unique_ptr<Index> m_index;
 };
 
 class JsonValue {
