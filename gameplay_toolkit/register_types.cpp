@@ -1,6 +1,7 @@
 #include "gameplay_toolkit/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "gameplay_toolkit/widgets/register_widget_types.h"
 
 namespace BRGameplay {
 
@@ -9,6 +10,7 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     // them, and settings assets (GenericConfig) and accessors are registered
     // by the game types that derive from them.
     (void)registry;
+    RegisterWidgetTypes(registry);
 }
 
 }  // namespace BRGameplay
