@@ -29,8 +29,9 @@ public:
     // Retry limit factor of the excluding random picks.
     static constexpr int MAX_ITERATION_MULT = 100;
 
+    // Non-deduced in the operations below, so a plain lambda can be passed.
     template <class T>
-    using Predicate = std::function<bool(const T&)>;
+    using Predicate = std::type_identity_t<std::function<bool(const T&)>>;
 
     // In place, Fisher-Yates from the end.
     template <class T>

@@ -66,10 +66,7 @@ TEST(ListExtensions, ExcludingPicksNeverAnswerTheExcluded) {
         EXPECT_NE(ListExtensions::GetRandomExcluding(items, 0, random), "a");
         const auto picked = ListExtensions::GetRandomExcluding(items, std::vector<std::string>{"a", "c"}, random);
         EXPECT_EQ(picked, "b");
-        EXPECT_EQ(ListExtensions::GetRandomExcluding(
-                      items, ListExtensions::Predicate<std::string>([](const std::string& s) { return s == "c"; }),
-                      random),
-                  "c");
+        EXPECT_EQ(ListExtensions::GetRandomExcluding(items, [](const std::string& s) { return s == "c"; }, random), "c");
     }
     EXPECT_EQ(ListExtensions::GetRandomExcluding(items, 3, random), "a");  // index past the end: the first item
     EXPECT_EQ(ListExtensions::GetRandomExcluding(std::vector<std::string>{"x"}, std::string("y"), random), "");
@@ -127,6 +124,11 @@ TEST(ListExtensions, StackAndSetHelpers) {
     EXPECT_EQ(ListExtensions::LastItem(empty), 0);
     EXPECT_FALSE(ListExtensions::CheckList(empty));
     EXPECT_FALSE(ListExtensions::CheckList(static_cast<Ints*>(nullptr)));
+
+    auto odd = [](const int& v) { return v % 2 != 0; };
+    EXPECT_EQ(ListExtensions::BRWhere(list, odd), (Ints{3, 1, 5}));
+    EXPECT_EQ(ListExtensions::BRFindFirstOrDefault(list, odd), 3);
+    EXPECT_EQ(ListExtensions::BRFindFirstOrDefault(list, [](const int& v) { return v > 100; }), 0);
 
     Ints dup{2, 1, 2, 3, 1};
     ListExtensions::RemoveDuplicates(dup);
