@@ -17,10 +17,7 @@
 namespace engine {
 
 void RegisterEngineTypes(TypeRegistry& registry) {
-    // One line per content-visible engine type, grouped by module:
-    //     registry.RegisterComponent<Canvas>("Canvas");
-    (void)registry;
-
+    // One line per content-visible engine type, grouped by module.
     // UI
     registry.RegisterComponent<RectTransform>("RectTransform");
     registry.RegisterComponent<Canvas>("Canvas");
