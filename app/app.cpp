@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core_framework/register_types.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -48,7 +49,10 @@ private:
 };
 
 // Every layer's content-visible types, lowest layer first.
-void RegisterContentTypes(engine::TypeRegistry& registry) { engine::RegisterEngineTypes(registry); }
+void RegisterContentTypes(engine::TypeRegistry& registry) {
+    engine::RegisterEngineTypes(registry);
+    BRCore::RegisterCoreTypes(registry);
+}
 
 std::filesystem::path ContentRoot(const AppOptions& options) {
     if (options.contentDir) return *options.contentDir;
