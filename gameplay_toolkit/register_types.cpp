@@ -1,6 +1,7 @@
 #include "gameplay_toolkit/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "gameplay_toolkit/animation/animator_helper.h"
 #include "gameplay_toolkit/widgets/register_widget_types.h"
 
 namespace BRGameplay {
@@ -11,6 +12,7 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     // by the game types that derive from them.
     (void)registry;
     RegisterWidgetTypes(registry);
+    registry.RegisterComponent<AnimatorHelper>("AnimatorHelper");
 }
 
 }  // namespace BRGameplay
