@@ -85,3 +85,53 @@ TEST_F(AccessorTest, IndexIsSavedUnderKeyAndSubKey) {
 }
 
 }  // namespace
+
+#include "core_framework/facades/umbrella.h"
+#include "core_framework/save_data/bucket_base.h"
+#include "core_framework/save_data/save_data_manager.h"
+
+namespace {
+
+// The game's own bucket, which owns the accessor's key.
+class ProgressBucket : public BRCore::BucketBase {
+public:
+    std::string_view GetBucketKey() const override { return "BUCKET_TEST_PROGRESS"; }
+    std::vector<std::string_view> KeyNames() const override { return {"LEVEL_INDEX"}; }
+};
+struct ProjectBuckets : BRCore::SaveDataManager::IDelegate {
+    void CreateProjectBuckets(BRCore::SaveDataManager::BucketList& buckets) override {
+        buckets.push_back(std::make_unique<ProgressBucket>());
+    }
+};
+
+class BucketLevels : public BRGameplay::Accessor<std::string, BucketLevels> {
+public:
+    std::string SetIndexSaveKey() override { return "LEVEL_INDEX"; }
+    std::string SetIndexSaveSubKey() override { return "_bonus"; }
+    bool UseBuckets() override { return true; }
+};
+
+TEST(AccessorBuckets, IndexGoesToTheSavedDataUnderBucketKeyAndSubKey) {
+    engine::MemoryPreferenceStore preferences;
+    BRCore::SaveDataManager store{preferences};
+    BRCore::Umbrella::Reset();
+    ProjectBuckets project;
+    ASSERT_TRUE(store.Initialise(&project));
+    BRCore::Umbrella::InitialiseCoreUmbrella(&store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr);
+    engine::Engine engine;
+    engine.SetPreferences(&preferences);
+    BucketLevels* levels = BucketLevels::Instance();
+    levels->SetList({"a", "b", "c"});
+
+    levels->SetIndex(2);
+    EXPECT_EQ(store.GetInt("LEVEL_INDEX", 0, "_bonus"), 2);
+    EXPECT_EQ(store.GetInt("LEVEL_INDEX", -1), -1);  // the sub key is its own entry
+    EXPECT_FALSE(preferences.HasKey("LEVEL_INDEX_bonus"));
+    EXPECT_EQ(levels->GetCurrent(), "c");
+    store.SetInt("LEVEL_INDEX", 4, "_bonus");
+    EXPECT_EQ(levels->GetCurrent(), "b");
+    BRCore::Umbrella::Reset();
+}
+
+}  // namespace
