@@ -1,0 +1,100 @@
+// Saving and loading every bucket of a typical save: the framework's
+// buckets, the toolkit's, and a game bucket with per-level machine state for
+// ten levels.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core_framework/save_data/bucket_base.h"
+#include "core_framework/save_data/core_buckets.h"
+#include "core_framework/save_data/save_data_manager.h"
+#include "engine/platform/preference_store.h"
+
+namespace {
+
+class BucketGame final : public BRCore::BucketBase {
+public:
+    std::string_view GetBucketKey() const override { return "BUCKET_HYBRID"; }
+    std::vector<std::string_view> KeyNames() const override {
+        return {"bool_value", "int_value", "float_value", "string_value", "bag_value", "level_duration"};
+    }
+};
+
+struct Project : BRCore::SaveDataManager::IDelegate {
+    void CreateProjectBuckets(BRCore::SaveDataManager::BucketList& buckets) override {
+        buckets.push_back(std::make_unique<BRCore::BucketGameplaySubmodule>());
+        buckets.push_back(std::make_unique<BRCore::BucketGameplay>());
+        buckets.push_back(std::make_unique<BucketGame>());
+    }
+};
+
+void FillTypicalSave(BRCore::SaveDataManager& m) {
+    m.SetString("vendor_id", "com.pelliwand.welldriver:0123456789ABCDEF0123456789ABCDEF");
+    m.SetInt("stats_boot_count", 42);
+    m.SetLong("stats_install_time", 1'700'000'000'000);
+    m.SetLong("accumulative_session_time", 12'345'678);
+    m.SetString("current_install_version", "0.0.1.0");
+    m.SetInt("progress_manager_level_index", 9);
+    m.SetInt("progress_manager_stage_index", 2);
+    m.SetBool("MUSIC_ENABLED", true);
+    m.SetBool("haptic_enabled", true);
+    m.SetString("AB_TEST_GROUP", "groupA", "test_1");
+    m.SetLong("simple_bank_money", 123'456'789);
+    m.SetList<std::string>("unlocked_items", {"hat_1", "hat_2", "skin_3", "skin_4", "pack_5"});
+    for (int level = 0; level < 10; ++level) {
+        const std::string suffix = "_l" + std::to_string(level);
+        for (int machine = 0; machine < 12; ++machine) {
+            const std::string id = "machine_" + std::to_string(machine) + suffix;
+            m.SetInt("int_value", machine * 3 + level, id + "_stage");
+            m.SetInt("int_value", machine * 7, id + "_invested");
+            m.SetBool("bool_value", machine % 2 == 0, id + "_built");
+            m.SetFloat("float_value", 0.25f * machine, id + "_progress");
+        }
+        m.SetInt("bool_value", 1, "tutorial_done" + suffix);
+        m.SetFloat("level_duration", 312.5f + level, std::to_string(level));
+    }
+}
+
+void BM_SaveAllBuckets(benchmark::State& state) {
+    engine::MemoryPreferenceStore prefs;
+    Project project;
+    BRCore::SaveDataManager m(prefs);
+    m.Initialise(&project);
+    FillTypicalSave(m);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Mark every bucket changed, as a save after a play session finds them.
+        ++round;
+        for (const auto& bucket : m.Buckets()) {
+            auto names = bucket->KeyNames();
+            bucket->SetValue(std::string(names.front()) + "_touch", int32_t{round});
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(m.SaveToDisk());
+    }
+    state.counters["buckets"] = static_cast<double>(m.Buckets().size());
+}
+BENCHMARK(BM_SaveAllBuckets)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadAllBuckets(benchmark::State& state) {
+    engine::MemoryPreferenceStore prefs;
+    Project project;
+    {
+        BRCore::SaveDataManager m(prefs);
+        m.Initialise(&project);
+        FillTypicalSave(m);
+        m.Save();
+    }
+    for (auto _ : state) {
+        BRCore::SaveDataManager m(prefs);
+        benchmark::DoNotOptimize(m.Initialise(&project));
+    }
+}
+BENCHMARK(BM_LoadAllBuckets)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
