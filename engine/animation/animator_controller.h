@@ -32,11 +32,13 @@
 // without a clip (no "clip", or length 0) counts one nominal second for its
 // normalised time, so exit times still work on it.
 //
-// Curve properties: "localPosition.x|y|z", "localScale.x|y|z" act on the
-// target's Transform; any other name (by convention "colour.a" for a
-// graphic's alpha, "alpha" for a group's) is offered to the target's
-// components that implement AnimatedPropertyTarget. The target is a path
-// below the animator's object ("" is the object itself).
+// Curve properties: "localPosition.x|y|z" and "localScale.x|y|z" act on
+// the target's Transform (on a UI element that moves its anchored
+// position); "colour.r|g|b|a" on every Graphic of the target; "alpha" on its
+// CanvasGroups; any other name is offered to the target's components that
+// implement AnimatedPropertyTarget. The target is a path below the
+// animator's object ("" is the object itself); a target that is not there
+// is skipped.
 
 #include <memory>
 #include <optional>
@@ -106,6 +108,8 @@ struct AnimationClipEvent {
 enum class AnimatedProperty {
     LocalPositionX, LocalPositionY, LocalPositionZ,
     LocalScaleX, LocalScaleY, LocalScaleZ,
+    ColourR, ColourG, ColourB, ColourA,  // of the target's Graphics
+    GroupAlpha,                          // of the target's CanvasGroups
     Custom,  // handed to AnimatedPropertyTarget components
 };
 

@@ -17,6 +17,8 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 
 namespace {
 
@@ -355,25 +357,32 @@ TEST_F(AnimatorTest, TransitionsByParameter) {
     EXPECT_EQ(Current(), "Go");
 }
 
-// Receives custom curve properties.
-struct AlphaTarget : Component, AnimatedPropertyTarget {
-    float alpha = -1;
+// Receives a custom curve property.
+struct FillTarget : Component, AnimatedPropertyTarget {
+    float fill = -1;
     bool SetAnimatedProperty(std::string_view property, float value) override {
-        if (property != "colour.a") return false;
-        alpha = value;
+        if (property != "fill") return false;
+        fill = value;
         return true;
     }
 };
 
 TEST_F(AnimatorTest, CrossFadeBlendsIntoTheNextState) {
     SceneObject& panel = engine.CreateObject("Panel", &object.GetTransform());
-    auto& target = panel.AddComponent<AlphaTarget>();
+    auto& fill = panel.AddComponent<FillTarget>();
+    auto& image = panel.AddComponent<Image>();
+    auto& group = panel.AddComponent<CanvasGroup>();
     AnimatorState shown = State("Shown", 2, true);
     shown.clip.curves = {{"", "localPosition.x", AnimationCurve::Constant(0, 2, 0)},
-                         {"Panel", "colour.a", AnimationCurve::Constant(0, 2, 1)}};
+                         {"Panel", "colour.a", AnimationCurve::Constant(0, 2, 1)},
+                         {"Panel", "alpha", AnimationCurve::Constant(0, 2, 1)},
+                         {"Panel", "fill", AnimationCurve::Constant(0, 2, 1)},
+                         {"Missing/Child", "localScale.x", AnimationCurve::Constant(0, 2, 3)}};
     AnimatorState hidden = State("Hidden", 1, true);
     hidden.clip.curves = {{"", "localPosition.x", AnimationCurve::Constant(0, 1, 10)},
-                          {"Panel", "colour.a", AnimationCurve::Linear(0, 0, 1, 0)}};
+                          {"Panel", "colour.a", AnimationCurve::Constant(0, 1, 0)},
+                          {"Panel", "alpha", AnimationCurve::Constant(0, 1, 0)},
+                          {"Panel", "fill", AnimationCurve::Constant(0, 1, 0)}};
     animator.SetController(Controller({shown, hidden}));
 
     EXPECT_TRUE(animator.CrossFade("Hidden", 0.25f));  // 0.25 of Shown's 2 s
@@ -381,13 +390,16 @@ TEST_F(AnimatorTest, CrossFadeBlendsIntoTheNextState) {
     ASSERT_TRUE(animator.IsInTransition(0));
     EXPECT_EQ(Current(), "Shown");
     EXPECT_TRUE(animator.GetNextStateInfo(0).IsName("Hidden"));
-    EXPECT_FLOAT_EQ(target.alpha, 1);
+    EXPECT_FLOAT_EQ(fill.fill, 1);
 
     animator.Update(0.25f);
     ASSERT_TRUE(animator.IsInTransition(0));
     EXPECT_FLOAT_EQ(animator.GetNextStateInfo(0).normalisedTime, 0.25f);
     EXPECT_NEAR(object.GetTransform().LocalPosition().x, 5, 1e-4f);
-    EXPECT_NEAR(target.alpha, 0.5f, 1e-4f);
+    EXPECT_NEAR(fill.fill, 0.5f, 1e-4f);
+    EXPECT_NEAR(image.GetColour().a, 0.5f, 1e-4f);
+    EXPECT_NEAR(group.Alpha(), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(image.GetColour().r, 1);  // other channels untouched
 
     animator.Update(0.25f);
     EXPECT_FALSE(animator.IsInTransition(0));
@@ -395,7 +407,9 @@ TEST_F(AnimatorTest, CrossFadeBlendsIntoTheNextState) {
     EXPECT_EQ(Current(), "Hidden");
     EXPECT_FLOAT_EQ(Time(), 0.5f);
     EXPECT_FLOAT_EQ(object.GetTransform().LocalPosition().x, 10);
-    EXPECT_FLOAT_EQ(target.alpha, 0);
+    EXPECT_FLOAT_EQ(fill.fill, 0);
+    EXPECT_FLOAT_EQ(image.GetColour().a, 0);
+    EXPECT_FLOAT_EQ(group.Alpha(), 0);
 
     // Into the state that already plays, with the default time: nothing.
     animator.CrossFade("Hidden", 0.5f);
