@@ -5,11 +5,12 @@
 // off lets pointers pass through the branch. `ignoreParentGroups` starts a
 // fresh chain at this group.
 
+#include "engine/animation/animated_property_target.h"
 #include "engine/core/component.h"
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public AnimatedPropertyTarget {
 public:
     float Alpha() const { return m_alpha; }
     // Clamped to [0, 1].
@@ -25,6 +26,13 @@ public:
     static float AlphaAt(const SceneObject& object);
     static bool InteractableAt(const SceneObject& object);
     static bool BlocksRaycastsAt(const SceneObject& object);
+
+    // Clips drive "alpha".
+    bool SetAnimatedProperty(std::string_view property, float value) override {
+        if (property != "alpha") return false;
+        SetAlpha(value);
+        return true;
+    }
 
     void Reflect(Fields& fields) override;
 

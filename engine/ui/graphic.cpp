@@ -61,6 +61,24 @@ void Graphic::OnCreated() {
     if (!GetObject().GetComponent<RectTransform>()) GetObject().AddComponent<RectTransform>();
 }
 
+bool Graphic::SetAnimatedProperty(std::string_view property, float value) {
+    float* channel = property == "colour.r"   ? &m_colour.r
+                     : property == "colour.g" ? &m_colour.g
+                     : property == "colour.b" ? &m_colour.b
+                     : property == "colour.a" ? &m_colour.a
+                                              : nullptr;
+    if (!channel) return false;
+    *channel = value;
+    SetVerticesDirty();
+    return true;
+}
+
+bool Image::SetAnimatedProperty(std::string_view property, float value) {
+    if (property != "fillAmount") return Graphic::SetAnimatedProperty(property, value);
+    SetFillAmount(value);
+    return true;
+}
+
 float Graphic::EffectiveAlpha() const { return m_colour.a * CanvasGroup::AlphaAt(GetObject()); }
 
 RectTransform* Graphic::GetRectTransform() const { return GetObject().GetComponent<RectTransform>(); }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/animation/animated_property_target.h"
 #include "engine/core/component.h"
 #include "engine/math/colour.h"
 #include "engine/math/vector.h"
@@ -22,7 +23,7 @@ struct UIVertex {
     Vector2 uv;
 };
 
-class Graphic : public Component {
+class Graphic : public Component, public AnimatedPropertyTarget {
 public:
     const Colour& GetColour() const { return m_colour; }
     void SetColour(const Colour& c) {
@@ -46,6 +47,9 @@ public:
     bool VerticesDirty() const { return m_verticesDirty; }
     // A renderer calls this once it has taken the new mesh.
     void ClearDirty() { m_verticesDirty = m_materialDirty = false; }
+
+    // Clips drive "colour.r", "colour.g", "colour.b" and "colour.a".
+    bool SetAnimatedProperty(std::string_view property, float value) override;
 
     void OnCreated() override;
     void Reflect(Fields& fields) override;

@@ -35,6 +35,8 @@ public:
     // A filled image shows the filled part only; a radial fill is drawn as
     // a fan of quads (one per started eighth), its last one cut at the angle.
     void PopulateMesh(std::vector<UIVertex>& out) const override;
+    // Also "fillAmount".
+    bool SetAnimatedProperty(std::string_view property, float value) override;
     void Reflect(Fields& fields) override;
 
 private:

@@ -32,3 +32,37 @@ TEST_F(CanvasNotifications, TreeChangesAndDisplayChangesAreHeardOnce) {
 }
 
 }  // namespace
+
+#include "engine/animation/animator.h"
+#include "engine/ui/canvas_group.h"
+
+namespace {
+
+TEST_F(CanvasNotifications, ClipsDriveGroupAlphaGraphicColourAndFill) {
+    auto& panel = Element("panel", engine::Rect{0, 0, 10, 10});
+    auto& group = panel.GetObject().AddComponent<engine::CanvasGroup>();
+    auto* image = panel.GetObject().GetComponent<engine::Image>();
+    image->SetType(engine::ImageType::Filled);
+    engine::AnimatorState fade;
+    fade.name = "Fade";
+    fade.clip.length = 1;
+    for (const char* property : {"alpha", "colour.g", "fillAmount"}) {
+        engine::PropertyCurve c;
+        c.property = property;
+        c.curve = engine::AnimationCurve::Linear(0, 1, 1, 0);
+        fade.clip.curves.push_back(c);
+    }
+    engine::AnimatorLayer layer;
+    layer.states.push_back(fade);
+    engine::AnimatorController controller;
+    controller.layers.push_back(layer);
+    auto& animator = panel.GetObject().AddComponent<engine::Animator>();
+    animator.SetController(controller);
+    animator.Update(0.25f);
+    EXPECT_NEAR(group.Alpha(), 0.75f, 1e-4f);
+    EXPECT_NEAR(image->GetColour().g, 0.75f, 1e-4f);
+    EXPECT_NEAR(image->FillAmount(), 0.75f, 1e-4f);
+    EXPECT_FALSE(image->SetAnimatedProperty("colour.q", 1)) << "unknown names are not taken";
+}
+
+}  // namespace
