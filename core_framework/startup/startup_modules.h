@@ -13,6 +13,9 @@
 //         return m;
 //     };
 //
+// The set starts with the core layer's own managers (the core UI service
+// and the connection check) already in place; a layer may replace any slot.
+//
 // Bootstrap calls each factory at its fixed place in the sequence (see
 // Bootstrap::RunStartUp); an empty slot means the module is absent: its
 // step is skipped and the facades answer neutrally for it. Plain managers
@@ -50,7 +53,7 @@ public:
     // Adds the manager's component to the given object and answers it.
     template <class T> using ComponentFactory = std::function<T*(Bootstrap&, engine::SceneObject&)>;
 
-    explicit StartupModules(engine::Engine&) {}
+    explicit StartupModules(engine::Engine&);
 
     // Core step, on objects "AppDelegateLoudspeaker", "DeviceSettingsManager"
     // and (only with an input interface) "BRInputController".

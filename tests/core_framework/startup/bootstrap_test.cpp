@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core_framework/events/core_events.h"
+#include "core_framework/facades/brelvo.h"
 #include "core_framework/facades/umbrella.h"
 #include "core_framework/save_data/save_data_manager.h"
 #include "core_framework/startup/startup_modules.h"
@@ -302,8 +303,18 @@ TEST_F(BootstrapTest, StartUpCreatesEveryManagerInItsOrder) {
     EXPECT_EQ(Umbrella::Core()->GetUseStats()->GetNumberOfBoots(), 1);
 }
 
+TEST_F(BootstrapTest, CoreLayerManagersArePresentByDefault) {
+    Boot();
+    EXPECT_NE(Umbrella::Core()->CoreUI(), nullptr);
+    EXPECT_NE(Umbrella::Core()->NetworkSettings(), nullptr);
+    EXPECT_EQ(Umbrella::Core()->GetCanvas(), nullptr) << "no core UI interface in this scene";
+}
+
 TEST_F(BootstrapTest, StartsWithEveryOptionalModuleAbsent) {
     withInputInterface = false;
+    auto& modules = engine.GetSubsystem<StartupModules>();
+    modules.coreUI = nullptr;
+    modules.networkSettings = nullptr;
     Bootstrap& boot = Boot("Boot", /*withSplash=*/true);
     EXPECT_EQ(log, (Log{"tracking prompt done", "splash", "switched on First", "switched on Second"}));
     EXPECT_TRUE(boot.StartUpCompleted());
@@ -314,6 +325,10 @@ TEST_F(BootstrapTest, StartsWithEveryOptionalModuleAbsent) {
     EXPECT_NE(Umbrella::Core()->SaveData(), nullptr);
     EXPECT_EQ(Umbrella::Core()->GetInt("stats_boot_count"), 1);
     EXPECT_EQ(Umbrella::Analytics()->Manager(), nullptr);
+    EXPECT_EQ(Umbrella::Core()->CoreUI(), nullptr);
+    int played = 0;
+    Brelvo::CheckCanPlay([&] { ++played; });
+    EXPECT_EQ(played, 1) << "no connection check: play goes on";
 }
 
 TEST_F(BootstrapTest, NoInputControllerWithoutItsInterface) {

@@ -1,0 +1,32 @@
+#include "core_framework/startup/startup_modules.h"
+
+#include "core_framework/startup/bootstrap.h"
+#include "core_framework/ui/core_ui.h"
+#include "core_framework/ui/core_ui_interface.h"
+#include "core_framework/ui/network_settings_manager.h"
+
+namespace BRCore {
+
+namespace {
+
+UI::CoreUI::IDelegate* CoreUIDelegate(Bootstrap& boot) {
+    engine::Component* component = boot.CoreUIInterface().Get();
+    return component ? dynamic_cast<UI::CoreUI::IDelegate*>(component) : nullptr;
+}
+
+}  // namespace
+
+StartupModules::StartupModules(engine::Engine&) {
+    coreUI = [](Bootstrap& boot) -> std::unique_ptr<ICoreUI> {
+        auto coreUI = std::make_unique<UI::CoreUI>();
+        coreUI->Initialise(CoreUIDelegate(boot));
+        return coreUI;
+    };
+    networkSettings = [](Bootstrap& boot) -> std::unique_ptr<INetworkSettings> {
+        auto network = std::make_unique<UI::NetworkSettingsManager>();
+        network->Initialise(CoreUIDelegate(boot));
+        return network;
+    };
+}
+
+}  // namespace BRCore
