@@ -322,3 +322,57 @@ TEST(AnimatorHelperContent, ReadsItsFieldsByMemberName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A machine-like driver: each clip event asks the helper for the next half
+// of the cycle, the way the machines are paced.
+struct CycleDriver : engine::Component {
+    AnimatorHelper* helper = nullptr;
+    int processed = 0;
+    int idle = 0;
+    void OnAnimationEvent(std::string_view name, std::string_view argument) override {
+        if (name != "AnimationFinished") return;
+        if (argument == "Processed") {
+            ++processed;
+            helper->Play("Process-Idle");
+        } else if (argument == "Idle") {
+            ++idle;
+            helper->Play("Idle-Process");
+        }
+    }
+};
+
+TEST(AnimatorHelperPacing, ClipEventsPaceTheCycleAndSpeedScalesIt) {
+    engine::Engine engine;
+    engine::SceneObject& machine = engine.CreateObject("machine");
+    auto& animator = machine.AddComponent<Animator>();
+    AnimatorController c;
+    engine::AnimatorLayer layer;
+    layer.states = {State("Idle-Process", 0.5f, false), State("Process-Idle", 0.5f, false)};
+    layer.states[0].clip.events = {{0.5f, "AnimationFinished", "Processed"}};
+    layer.states[1].clip.events = {{0.5f, "AnimationFinished", "Idle"}};
+    c.layers.push_back(layer);
+    animator.SetController(c);
+    auto& helper = machine.AddComponent<AnimatorHelper>();
+    helper.SetStates({"Idle-Process", "Process-Idle"});
+    auto& driver = machine.AddComponent<CycleDriver>();
+    driver.helper = &helper;
+
+    helper.Play("Idle-Process");
+    engine.Step(180);  // three seconds: a cycle is two half-second clips
+    EXPECT_EQ(driver.processed, 3);
+    EXPECT_EQ(driver.idle, 3);
+
+    helper.SetAnimatorSpeed(2);
+    engine.Step(180);
+    EXPECT_EQ(driver.processed, 3 + 6);
+    EXPECT_EQ(driver.idle, 3 + 6);
+
+    helper.SetAnimatorSpeed(0);  // a blocked machine stands still
+    engine.Step(180);
+    EXPECT_EQ(driver.processed, 9);
+    EXPECT_EQ(driver.idle, 9);
+}
+
+}  // namespace
