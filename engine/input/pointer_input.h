@@ -49,6 +49,10 @@ public:
     const std::vector<Touch>& Touches() const { return m_touches; }
     int TouchCount() const { return static_cast<int>(m_touches.size()); }
 
+    // Whether the desktop front end draws the pointer cursor.
+    bool CursorVisible() const { return m_cursorVisible; }
+    void SetCursorVisible(bool visible) { m_cursorVisible = visible; }
+
     void OnInput(Engine& engine) override;
 
 private:
@@ -71,6 +75,7 @@ private:
     std::vector<Fed> m_fed;
     Finger m_fingers[MAX_FINGERS];
     std::vector<Touch> m_touches;
+    bool m_cursorVisible = true;
 };
 
 }  // namespace engine

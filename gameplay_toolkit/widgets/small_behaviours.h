@@ -58,6 +58,12 @@ public:
     void OnAnimationEvent(std::string_view name, std::string_view argument) override;
 };
 
+// Hides the pointer cursor, every frame (something else may show it again).
+class HideCursor : public BRCore::BaseBehaviour {
+public:
+    void OnUpdate() override;
+};
+
 // Removes itself when it starts.
 class DesktopApp : public BRCore::BaseBehaviour {
 public:

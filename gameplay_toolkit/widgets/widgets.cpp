@@ -9,6 +9,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/input/pointer_input.h"
 #include "engine/platform/clock.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -70,6 +71,8 @@ void TimeStopper::OnDestroyed() {
 void EventPropagator::OnAnimationEvent(std::string_view name, std::string_view argument) {
     if (name == "PropagateEvent") PropagateEvent(std::string(argument));
 }
+
+void HideCursor::OnUpdate() { GetEngine().GetSubsystem<engine::PointerInput>().SetCursorVisible(false); }
 
 void DesktopApp::OnFirstFrame() { GetEngine().Destroy(*this); }
 
