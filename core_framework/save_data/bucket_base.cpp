@@ -1,5 +1,7 @@
 #include "core_framework/save_data/bucket_base.h"
 
+#include <cmath>
+
 #include "core_framework/save_data/bucket_codec.h"
 #include "core_framework/utilities/application.h"
 #include "engine/platform/log.h"
@@ -45,6 +47,13 @@ SaveValue BucketBase::GetValue(std::string_view entry, const SaveValue& fallback
 }
 
 void BucketBase::SetValue(std::string_view entry, SaveValue value) {
+    // JSON has no number for these: one such entry would make the whole
+    // bucket unwritable, so it is refused here and the entry keeps its value.
+    if (const auto* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
+        engine::Log::Error("saved data: " + std::string(entry) + " in " + std::string(GetBucketKey()) +
+                           " cannot hold a non-finite number; the write is ignored");
+        return;
+    }
     auto it = m_data.find(entry);
     if (it == m_data.end()) m_data.emplace(std::string(entry), std::move(value));
     else it->second = std::move(value);

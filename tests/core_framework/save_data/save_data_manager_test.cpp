@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "core_framework/save_data/core_buckets.h"
@@ -145,10 +147,20 @@ TEST_F(SaveDataTest, ReadsOfOtherKindsAndUnownedKeys) {
     };
     for (const auto& c : cases) EXPECT_TRUE(c.ok) << c.what;
 
+    m->SetFloat("float_value", 1.5f);
+    {
+        engine::LogCapture quiet;
+        m->SetFloat("float_value", std::numeric_limits<float>::quiet_NaN());
+        m->SetFloat("float_value", std::numeric_limits<float>::infinity(), "_l1");
+        EXPECT_EQ(quiet.Count(engine::LogLevel::Error), 2u);
+    }
+    EXPECT_EQ(m->GetFloat("float_value"), 1.5f) << "a non-finite float would make the bucket unwritable";
+    EXPECT_TRUE(m->Save());
+
     prefs.SetInt("nobody_owns_this", 3);
     EXPECT_EQ(m->GetInt("nobody_owns_this", 7), 7) << "no bucket: no plain fall-back either";
     m->SetInt("nobody_owns_this", 1);
-    EXPECT_EQ(m->SaveToDisk(), 1) << "only BUCKET_TEST changed; the unowned write was dropped";
+    EXPECT_EQ(m->SaveToDisk(), 0) << "the unowned write changed no bucket";
 }
 
 TEST_F(SaveDataTest, SavesOnlyChangedBucketsAndKeepsUnsavedChanges) {
