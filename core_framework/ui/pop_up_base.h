@@ -67,6 +67,7 @@ public:
             Discard(*instance, "has no component of the pop-up's type");
             return nullptr;
         }
+        if (popup->IsCounted()) return popup;  // already a live pop-up: count it once
         CoreEvents::SendPopupShownEvent(*popup);
         popup->InitialiseBase(std::move(closedCallback));
         return popup;
