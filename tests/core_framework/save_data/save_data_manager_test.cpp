@@ -305,4 +305,23 @@ TEST_F(SaveDataTest, BucketRegistrationRules) {
     EXPECT_TRUE(quiet.Contains(engine::LogLevel::Error, "stats_boot_count"));
 }
 
+TEST(BucketServerMerge, AddsOnlyWhatTheLocalTableLacks) {
+    struct Merging final : BucketBase {
+        Merging() { m_keysToIgnoreOnServerLoad.insert("ignored"); }
+        std::string_view GetBucketKey() const override { return "BUCKET_MERGE"; }
+        std::vector<std::string_view> KeyNames() const override { return {"score", "ignored", "extra"}; }
+        void HandleBucketServerData(const SaveTable& server) override { CompareKeysGreater(server, "score", "_l1"); }
+    } bucket;
+    bucket.SetValue("score_l1", int32_t{3});
+    bucket.SetValue("kept", std::string("local"));
+    bucket.HandleServerData(R"({"score_l1":9,"kept":"server","ignored":1,"extra":[1,2]})");
+    const SaveTable& t = bucket.GetData();
+    EXPECT_EQ(std::get<int32_t>(t.at("score_l1")), 9) << "the greater server int wins";
+    EXPECT_EQ(std::get<std::string>(t.at("kept")), "local");
+    EXPECT_FALSE(t.count("ignored"));
+    EXPECT_EQ(std::get<SaveRawJson>(t.at("extra")).text, "[1, 2]") << "nested values are kept verbatim";
+    bucket.HandleServerData("not json");  // ignored
+    EXPECT_EQ(t.size(), 3u);
+}
+
 }  // namespace
