@@ -10,7 +10,9 @@
 #include "engine/content/instantiate.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
+#include "engine/content/fields.h"
 #include "engine/platform/log.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 
 namespace BRCore::UI {
@@ -155,6 +157,13 @@ IPopupSchema* PopUpBase::GetSchema() {
     if (schema) schema->SetPopupType(PopupTypeName());
     return schema;
 }
+
+void PopUpBase::OnCreated() {
+    if (engine::Button* button = m_closeButton.Get())
+        button->onClick.Add([this] { OnClosedPopUpPressed(); }, *this);
+}
+
+void PopUpBase::Reflect(engine::Fields& f) { f("m_closeButton", m_closeButton); }
 
 void PopUpBase::OnDestroyed() {
     BaseBehaviour::OnDestroyed();  // cancels the image requests first

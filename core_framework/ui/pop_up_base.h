@@ -14,7 +14,8 @@
 // object inactive) the pop-up closes at once rather than staying up.
 //
 // The hardware back button closes a pop-up only while it is the one live
-// pop-up and it allows it.
+// pop-up and it allows it. A close button set in the template
+// (m_closeButton) is bound to OnClosedPopUpPressed.
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@
 #include "engine/content/template.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+
+namespace engine {
+class Button;
+}
 
 namespace BRCore::UI {
 
@@ -96,7 +101,10 @@ public:
     // The pop-up's full class name, used as the analytics pop-up type.
     std::string PopupTypeName() const;
 
+    void OnCreated() override;
     void OnDestroyed() override;
+    // Derived pop-ups list their own fields after these.
+    void Reflect(engine::Fields& fields) override;
 
 protected:
     void InitialiseBase(Callback closedCallback);
@@ -106,6 +114,7 @@ protected:
     Callback m_closedcallback;
     engine::Ref<UIAnimator> m_uiAnimator;
     int m_analyticSchemaKey = -1;
+    engine::Ref<engine::Button> m_closeButton;
 
 private:
     static engine::SceneObject* MakeInstance(std::string_view templateName);

@@ -25,7 +25,10 @@ void PopUpInfo::Init(const std::string& bodyTextOverride) {
     if (engine::TextLabel* label = m_bodyText.Get()) label->SetText(bodyTextOverride);
 }
 
-void PopUpInfo::Reflect(engine::Fields& f) { f("m_bodyText", m_bodyText); }
+void PopUpInfo::Reflect(engine::Fields& f) {
+    PopUpBase::Reflect(f);
+    f("m_bodyText", m_bodyText);
+}
 
 // ---- PopUpForceConnection ----
 
@@ -38,7 +41,10 @@ void PopUpForceConnection::OnUpdate() {
     if (!offline) Close();
 }
 
-void PopUpForceConnection::Reflect(engine::Fields& f) { f("m_autoCloseWhenConnection", m_autoCloseWhenConnection); }
+void PopUpForceConnection::Reflect(engine::Fields& f) {
+    PopUpBase::Reflect(f);
+    f("m_autoCloseWhenConnection", m_autoCloseWhenConnection);
+}
 
 // ---- NetworkSettings ----
 

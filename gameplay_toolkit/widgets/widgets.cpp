@@ -144,10 +144,14 @@ void FrameCounterWidget::OnUpdate() {
 // ---- PopUpFullScreenFade ----
 
 void PopUpFullScreenFade::OnCreated() {
+    PopUpBase::OnCreated();
     if (!m_animator) m_animator = engine::Ref<BRCore::UI::UIAnimator>(GetComponent<BRCore::UI::UIAnimator>());
 }
 
-void PopUpFullScreenFade::Reflect(engine::Fields& f) { f("m_animator", m_animator); }
+void PopUpFullScreenFade::Reflect(engine::Fields& f) {
+    PopUpBase::Reflect(f);
+    f("m_animator", m_animator);
+}
 
 void PopUpFullScreenFade::DoFade(Callback afterFadeInCallback, Callback finishedCallBack) {
     if (m_doingFade) return;

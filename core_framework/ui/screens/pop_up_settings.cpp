@@ -151,7 +151,24 @@ void PopUpSettings::OnPrivacyPolicyPressed() {
 // Close plays the closing sound itself; playing it again here doubled it.
 void PopUpSettings::OnClosePressed() { Close(); }
 
+namespace {
+template <class F>
+void BindClick(engine::SceneObject* control, const engine::Object& owner, F&& f) {
+    if (!control) return;
+    if (auto* button = control->GetComponent<engine::Button>()) button->onClick.Add(std::forward<F>(f), owner);
+}
+}  // namespace
+
+void PopUpSettings::OnCreated() {
+    PopUpBase::OnCreated();
+    BindClick(m_soundToggle ? &m_soundToggle->GetObject() : nullptr, *this, [this] { OnSoundTogglePressed(); });
+    BindClick(m_hapticToggle ? &m_hapticToggle->GetObject() : nullptr, *this, [this] { OnHapticTogglePressed(); });
+    BindClick(m_feedbackButton.Get(), *this, [this] { OnEmailPressed(); });
+    BindClick(m_privacyPolicyButton.Get(), *this, [this] { OnPrivacyPolicyPressed(); });
+}
+
 void PopUpSettings::Reflect(engine::Fields& f) {
+    PopUpBase::Reflect(f);
     f("m_soundToggle", m_soundToggle);
     f("m_hapticToggleGroup", m_hapticToggleGroup);
     f("m_hapticToggle", m_hapticToggle);

@@ -51,6 +51,8 @@ public:
 
     void SetToggles(BRCore::UI::UIAnimator* sound, engine::SceneObject* hapticGroup, BRCore::UI::UIAnimator* haptic);
 
+    // Binds the toggles and buttons set in the template to their handlers.
+    void OnCreated() override;
     void OnFirstFrame() override;
     void Reflect(engine::Fields& fields) override;
 

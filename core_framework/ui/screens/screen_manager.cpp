@@ -1,8 +1,10 @@
 #include "core_framework/ui/screens/screen_manager.h"
 
+#include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
 #include "engine/content/resources.h"
 #include "engine/platform/log.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -14,6 +16,16 @@ void Screen::OnBackPressed() {
 
 void Screen::OnBlackClicked() {
     if (ScreenManager* manager = ScreenManager::Instance()) manager->PopScreen();
+}
+
+void Screen::OnCreated() {
+    if (engine::Button* back = m_backButton.Get()) back->onClick.Add([this] { OnBackPressed(); }, *this);
+    if (engine::Button* black = m_blackButton.Get()) black->onClick.Add([this] { OnBlackClicked(); }, *this);
+}
+
+void Screen::Reflect(engine::Fields& f) {
+    f("m_backButton", m_backButton);
+    f("m_blackButton", m_blackButton);
 }
 
 void ScreenManager::SetRootCanvas(engine::Canvas* canvas) { m_canvas = engine::Ref<engine::Canvas>(canvas); }

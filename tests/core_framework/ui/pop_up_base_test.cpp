@@ -168,3 +168,34 @@ TEST_F(PopUps, InfoPopUpTakesAnOverrideText) {
 }
 
 }  // namespace
+
+#include "engine/input/pointer_input.h"
+#include "engine/ui/rect_transform.h"
+
+namespace {
+
+TEST_F(PopUps, TappingTheCloseButtonClosesThroughTheOutro) {
+    PopUpInfo* popup = PopUpBase::ShowPopup<PopUpInfo>(INFO, CountClose());
+    ASSERT_NE(popup, nullptr);
+    engine::Ref<PopUpInfo> ref(popup);
+    engine.Step(30);  // intro over
+    engine::Transform* close = popup->GetTransform().Find("Panel/Close");
+    ASSERT_NE(close, nullptr);
+    const engine::Vector2 centre = close->GetObject().GetComponent<engine::RectTransform>()->CanvasRect().Centre();
+    auto& input = engine.GetSubsystem<engine::PointerInput>();
+
+    input.Press(0, canvas->CanvasToScreenPoint({centre.x, centre.y + 200}));  // on the panel, not the button
+    input.Release(0);
+    engine.Step();
+    EXPECT_FALSE(popup->IsClosing());
+
+    input.Press(0, canvas->CanvasToScreenPoint(centre));
+    input.Release(0);
+    engine.Step();
+    EXPECT_TRUE(popup->IsClosing());
+    engine.Step(25);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ref);
+}
+
+}  // namespace

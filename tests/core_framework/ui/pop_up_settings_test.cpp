@@ -122,3 +122,24 @@ TEST(EscapeUrl, EncodesUtf8BytesAndWritesSpacesAsPercent20) {
 }
 
 }  // namespace
+
+#include "engine/input/pointer_input.h"
+#include "engine/ui/rect_transform.h"
+
+namespace {
+
+TEST_F(SettingsPopUp, TappingTheSoundToggleFlipsSound) {
+    PopUpSettings* popup = Show();
+    ASSERT_NE(popup, nullptr);
+    engine.Step(30);  // intro over, the panel's layout settled
+    auto* toggle = popup->GetTransform().Find("Panel/SoundToggle");
+    ASSERT_NE(toggle, nullptr);
+    const engine::Vector2 centre = toggle->GetObject().GetComponent<engine::RectTransform>()->CanvasRect().Centre();
+    auto& input = engine.GetSubsystem<engine::PointerInput>();
+    input.Press(1, canvas->CanvasToScreenPoint(centre));
+    input.Release(1);
+    engine.Step();
+    EXPECT_FALSE(audio.sfx);
+}
+
+}  // namespace
