@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_framework/register_types.h"
+#include "gameplay_toolkit/register_types.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -52,6 +53,7 @@ private:
 void RegisterContentTypes(engine::TypeRegistry& registry) {
     engine::RegisterEngineTypes(registry);
     BRCore::RegisterCoreTypes(registry);
+    BRGameplay::RegisterToolkitTypes(registry);
 }
 
 std::filesystem::path ContentRoot(const AppOptions& options) {
