@@ -8,10 +8,19 @@
 namespace engine {
 
 namespace {
-Engine* s_current = nullptr;
+// Live engines in construction order; the last one is current. A list rather
+// than a single pointer, so destroying engines out of order never leaves a
+// dangling current engine.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> s_live;
+    return s_live;
+}
 }  // namespace
 
-Engine* Engine::Current() { return s_current; }
+Engine* Engine::Current() {
+    auto& live = LiveEngines();
+    return live.empty() ? nullptr : live.back();
+}
 
 Engine::Engine(std::unique_ptr<FrameClock> clock)
     : m_clock(clock ? std::move(clock) : std::make_unique<SimulatedFrameClock>()) {
@@ -19,8 +28,7 @@ Engine::Engine(std::unique_ptr<FrameClock> clock)
     m_persistentScene = m_scenes.back().get();
     m_activeScene = &CreateScene("Untitled");
     m_frameList.reserve(1024);
-    m_previousCurrent = s_current;
-    s_current = this;
+    LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -32,7 +40,8 @@ Engine::~Engine() {
     m_objects.clear();
     m_routines.StopEverything();
     while (!m_subsystems.empty()) m_subsystems.pop_back();  // last created goes first
-    if (s_current == this) s_current = m_previousCurrent;
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void Engine::SetClock(std::unique_ptr<FrameClock> clock) {

@@ -186,7 +186,6 @@ private:
     std::unordered_map<std::type_index, size_t> m_subsystemIndex;
 
     PreferenceStore* m_preferences = nullptr;
-    Engine* m_previousCurrent = nullptr;
     bool m_paused = false;
     bool m_quitRequested = false;
     bool m_stepping = false;

@@ -35,6 +35,8 @@ public:
 
     size_t RunningCount() const;
     const FrameTime& Time() const { return m_time; }
+    // Expires with the scheduler, for owners that may outlive it.
+    std::weak_ptr<const void> LifeToken() const { return m_life; }
 
 private:
     friend struct Routine::promise_type;
@@ -51,6 +53,7 @@ private:
     std::shared_ptr<RoutineState> Find(const RoutineState* raw) const;
 
     const FrameTime& m_time;
+    std::shared_ptr<const void> m_life = std::make_shared<char>(0);
     std::vector<std::shared_ptr<RoutineState>> m_states;
     Phase m_phase = Phase::Idle;
     int m_passDepth = 0;
@@ -58,16 +61,22 @@ private:
 };
 
 // Lets a plain (non-component) object own routines: they end when the owner
-// is destroyed or StopAll is called.
+// is destroyed or StopAll is called. The owner may outlive the scheduler.
 class RoutineOwner : public Object {
 public:
-    explicit RoutineOwner(RoutineScheduler& scheduler) : m_scheduler(&scheduler) {}
-    ~RoutineOwner() override { m_scheduler->StopAll(this); }
-    RoutineHandle Start(Routine routine) { return m_scheduler->Start(std::move(routine), this, LifeToken()); }
-    void StopAll() { m_scheduler->StopAll(this); }
+    explicit RoutineOwner(RoutineScheduler& scheduler) : m_scheduler(&scheduler), m_schedulerLife(scheduler.LifeToken()) {}
+    ~RoutineOwner() override { StopAll(); }
+    RoutineHandle Start(Routine routine) {
+        if (m_schedulerLife.expired()) return {};
+        return m_scheduler->Start(std::move(routine), this, LifeToken());
+    }
+    void StopAll() {
+        if (!m_schedulerLife.expired()) m_scheduler->StopAll(this);
+    }
 
 private:
     RoutineScheduler* m_scheduler;
+    std::weak_ptr<const void> m_schedulerLife;
 };
 
 }  // namespace engine

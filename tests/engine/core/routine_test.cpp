@@ -199,3 +199,27 @@ TEST_F(Routines, PlainObjectsOwnRoutinesThroughRoutineOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineRuns, CurrentEngineSurvivesOutOfOrderTeardown) {
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    EXPECT_EQ(Engine::Current(), second.get());
+    first.reset();
+    EXPECT_EQ(Engine::Current(), second.get());
+    second.reset();
+    EXPECT_EQ(Engine::Current(), nullptr);
+}
+
+TEST(EngineRuns, RoutineOwnerMayOutliveItsEngine) {
+    test::Log log;
+    auto engine = std::make_unique<Engine>();
+    engine::RoutineOwner owner(engine->Routines());
+    RoutineHandle h = owner.Start(Forever(&log));
+    engine.reset();  // ends the routine
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_FALSE(owner.Start(Forever(&log)).IsRunning());
+}
+
+}  // namespace
