@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +15,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -33,16 +34,6 @@ std::string ReadFile(const fs::path& file) {
 
 class AppRun : public ::testing::Test {
 protected:
-    AppRun() {
-        std::string pattern = (fs::temp_directory_path() / "welldriver-app-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        m_tmp = pattern;
-    }
-    ~AppRun() override {
-        std::error_code ec;
-        fs::remove_all(m_tmp, ec);
-    }
-
     // Starts the executable with its output going to files.
     pid_t Start(const std::vector<std::string>& args) {
         std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE};
@@ -69,7 +60,8 @@ protected:
     std::string Out() { return ReadFile(m_tmp / "out.txt"); }
     std::string Err() { return ReadFile(m_tmp / "err.txt"); }
 
-    fs::path m_tmp;
+    test_support::TempFolder m_folder;
+    const fs::path& m_tmp = m_folder.Path();
 };
 
 TEST_F(AppRun, RunsTheBootSceneForTheAskedFramesAndExitsCleanly) {

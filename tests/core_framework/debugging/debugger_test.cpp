@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <unistd.h>
 
 #include "core_framework/debugging/debugger.h"
 #include "core_framework/debugging/debugger_settings_asset.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/platform/log.h"
+#include "tests/support/temp_folder.h"
 
 using BRCore::JsonArray;
 using BRCore::JsonObject;
@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ContentRoot : ::testing::Test {
-    fs::path root = fs::temp_directory_path() / ("welldriver_debugger_" + std::to_string(::getpid()));
+    test_support::TempFolder folder;
+    const fs::path& root = folder.Path();
     engine::TypeRegistry registry;
     ContentRoot() {
-        fs::remove_all(root);
         fs::create_directories(root / "Resources" / "DebuggerSettings");
         engine::Resources::SetRoot(root);
         engine::Resources::SetRegistry(&registry);
@@ -37,7 +37,6 @@ struct ContentRoot : ::testing::Test {
         engine::Resources::ClearCache();
         engine::Resources::SetRegistry(nullptr);
         engine::Resources::SetRoot({});
-        fs::remove_all(root);
     }
     void WriteSettings(const std::string& text) {
         std::ofstream(root / "Resources" / "DebuggerSettings" / "DebuggerSettings.json") << text;

@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -43,33 +44,20 @@ int RunCommand(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        path = fs::temp_directory_path() /
-               ("welldriver-boot-e2e-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 TEST(BootCountEndToEnd, TwoRunsLeaveBootCountTwoInTheStoredBucket) {
     const fs::path app = AppExecutable();
     ASSERT_TRUE(fs::exists(app)) << "build the welldriver executable first: " << app;
-    TempFolder data;
+    const test_support::TempFolder data;
     for (int run = 1; run <= 2; ++run) {
         std::string output;
         int rc = RunCommand(Quote(app.string()) + " --frames 120 --content " + Quote(WELLDRIVER_CONTENT_DIR) + " --data-dir " +
-                         Quote(data.path.string()),
+                         Quote(data.Path().string()),
                      output);
         ASSERT_EQ(rc, 0) << "run " << run << ":\n" << output;
     }
 
-    std::ifstream file(data.path / "preferences.json");
-    ASSERT_TRUE(file) << "no preferences.json in " << data.path;
+    std::ifstream file(data.Path() / "preferences.json");
+    ASSERT_TRUE(file) << "no preferences.json in " << data.Path();
     nlohmann::json preferences = nlohmann::json::parse(file, nullptr, false);
     ASSERT_FALSE(preferences.is_discarded());
     ASSERT_TRUE(preferences["string"].contains("BUCKET_USE_STATS")) << preferences.dump(2);
@@ -79,7 +67,7 @@ TEST(BootCountEndToEnd, TwoRunsLeaveBootCountTwoInTheStoredBucket) {
     EXPECT_EQ(envelope["version"], "0.0.1.0");
     EXPECT_EQ(envelope["compressed"], true);
 
-    const fs::path packed = data.path / "bucket.b64";
+    const fs::path packed = data.Path() / "bucket.b64";
     std::ofstream(packed) << envelope["data"].get<std::string>();
     std::string table;
     ASSERT_EQ(RunCommand("base64 -d " + Quote(packed.string()) + " | gunzip", table), 0) << table;

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "core_framework/utilities/file_utils.h"
 #include "engine/platform/log.h"
+#include "tests/support/temp_folder.h"
 
 using BRCore::FileUtils;
 namespace fs = std::filesystem;
@@ -14,12 +14,8 @@ namespace {
 
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() / ("welldriver_file_utils_" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-    fs::path m_root;
+    test_support::TempFolder m_folder;
+    const fs::path m_root = m_folder.Path() / "root";  // not there until a test makes it
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "engine/platform/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -599,9 +598,6 @@ TEST(AnimatorController, RejectsMalformedContentWithItsPath) {
 class AnimatorContentTest : public ::testing::Test {
 protected:
     AnimatorContentTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "welldriver-anim-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        m_root = pattern;
         Resources::SetRoot(m_root);
         m_registry.RegisterComponent<Animator>("Animator");
         m_registry.RegisterAsset<AnimatorController>("AnimatorController");
@@ -611,8 +607,6 @@ protected:
         Resources::ClearCache();
         Resources::SetRegistry(nullptr);
         Resources::SetRoot({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
     }
     void WriteResource(const std::string& path, const std::string& text) {
         const auto file = m_root / "Resources" / (path + ".json");
@@ -620,7 +614,8 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    std::filesystem::path m_root;
+    test_support::TempFolder m_folder;
+    const std::filesystem::path& m_root = m_folder.Path();
     TypeRegistry m_registry;
     Engine engine;
 };

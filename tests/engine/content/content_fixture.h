@@ -20,6 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_manager.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine::test {
 
@@ -123,9 +124,6 @@ class OtherAsset : public Asset {};
 class ContentTest : public ::testing::Test {
 protected:
     ContentTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "welldriver-content-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        m_base = pattern;
         m_root = m_base / "content";
         std::filesystem::create_directories(m_root / "Scenes");
         std::filesystem::create_directories(m_root / "Resources");
@@ -141,8 +139,6 @@ protected:
     ~ContentTest() override {
         Resources::SetRegistry(nullptr);
         Resources::SetRoot({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_base, ec);
     }
 
     void Write(const std::string& relative, const std::string& text) {
@@ -164,7 +160,8 @@ protected:
         return o;
     }
 
-    std::filesystem::path m_base;
+    test_support::TempFolder m_folder;
+    const std::filesystem::path& m_base = m_folder.Path();
     std::filesystem::path m_root;
     TypeRegistry m_registry;
     Engine m_engine;

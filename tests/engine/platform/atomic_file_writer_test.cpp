@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -29,7 +29,7 @@ size_t EntryCount(const fs::path& folder) {
 }
 
 TEST(AtomicFileWriter, ReplacesContentAndPermissions) {
-    test::TempFolder folder;
+    test_support::TempFolder folder;
     const fs::path target = folder.Path() / "cache.bin";
     { std::ofstream(target) << "old content that is longer than the new one"; }
     fs::permissions(target, fs::perms(0644));
@@ -40,7 +40,7 @@ TEST(AtomicFileWriter, ReplacesContentAndPermissions) {
         return true;
     }));
     EXPECT_EQ(ReadFile(target), binary);
-    EXPECT_EQ(test::Mode(target), 0600u);
+    EXPECT_EQ(test_support::Mode(target), 0600u);
     EXPECT_EQ(stages.size(), 5u);
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
 }
@@ -51,7 +51,7 @@ TEST(AtomicFileWriter, EveryFailingStageCleansUpAndReportsFalse) {
          {AtomicWriteStage::TemporaryCreated, AtomicWriteStage::TemporaryWritten, AtomicWriteStage::TemporarySynced,
           AtomicWriteStage::Renamed, AtomicWriteStage::FolderSynced}) {
         SCOPED_TRACE(AtomicWriteStageName(failAt));
-        test::TempFolder folder;
+        test_support::TempFolder folder;
         const fs::path target = folder.Path() / "f";
         { std::ofstream(target) << "old"; }
         EXPECT_FALSE(AtomicFileWriter::Write(target, "new", 0600,
@@ -66,7 +66,7 @@ TEST(AtomicFileWriter, EveryFailingStageCleansUpAndReportsFalse) {
 
 TEST(AtomicFileWriter, MissingFolderFailsWithoutCreatingAnything) {
     LogCapture log;
-    test::TempFolder folder;
+    test_support::TempFolder folder;
     EXPECT_FALSE(AtomicFileWriter::Write(folder.Path() / "absent" / "f", "x"));
     EXPECT_FALSE(AtomicFileWriter::Write(folder.Path() / "", "x"));
     EXPECT_EQ(EntryCount(folder.Path()), 0u);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/log.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -43,7 +43,7 @@ protected:
 
     fs::path Root() const { return m_folder.Path(); }
 
-    test::TempFolder m_folder;
+    test_support::TempFolder m_folder;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
@@ -102,13 +102,13 @@ TEST_F(PathsTest, CreatedFoldersAreOwnerOnly) {
     SetDataFolderOverride(Root() / "a" / "b" / "c");
     const fs::path data = DataFolder();
     for (const fs::path& folder : {Root() / "a", Root() / "a" / "b", data}) {
-        EXPECT_EQ(test::Mode(folder), 0700u) << folder;
+        EXPECT_EQ(test_support::Mode(folder), 0700u) << folder;
     }
     // An existing folder keeps the permissions its owner chose.
     fs::create_directory(Root() / "shared");
     fs::permissions(Root() / "shared", fs::perms(0755));
     SetCacheFolderOverride(Root() / "shared");
-    EXPECT_EQ(test::Mode(CacheFolder()), 0755u);
+    EXPECT_EQ(test_support::Mode(CacheFolder()), 0755u);
 }
 
 TEST_F(PathsTest, FolderThatCannotBeCreatedIsLoggedAndStillNamed) {

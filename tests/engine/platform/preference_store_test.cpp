@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/log.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -38,7 +38,7 @@ protected:
     fs::path Aside() const { return Folder() / "preferences.json.corrupt"; }
     std::unique_ptr<FilePreferenceStore> Open() { return std::make_unique<FilePreferenceStore>(Folder()); }
 
-    test::TempFolder m_folder;
+    test_support::TempFolder m_folder;
     LogCapture m_log;  // expected errors stay out of the test output
 };
 
@@ -121,12 +121,12 @@ TEST_F(PreferenceStoreTest, SurvivesARestartWithEveryKindExact) {
 
 TEST_F(PreferenceStoreTest, FileShapeAndPermissions) {
     auto store = Open();
-    EXPECT_EQ(test::Mode(Folder()), 0700u);  // created at construction
+    EXPECT_EQ(test_support::Mode(Folder()), 0700u);  // created at construction
     store->SetInt("permissions_asked", 1);
     store->SetFloat("music", 0.5f);
     store->SetString("BUCKET_DEVICE", "{\"version\":\"0.0.1.0\"}");
     ASSERT_TRUE(store->Save());
-    EXPECT_EQ(test::Mode(File()), 0600u);
+    EXPECT_EQ(test_support::Mode(File()), 0600u);
 
     const nlohmann::json document = nlohmann::json::parse(ReadFile(File()));
     const nlohmann::json expected = {

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder under /tmp for one test, removed afterwards.
+// A fresh folder under the system's temporary folder for one test, removed
+// afterwards with everything in it. Shared by every layer's tests.
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace engine::test {
+namespace test_support {
 
 class TempFolder {
 public:
@@ -35,4 +36,4 @@ inline unsigned Mode(const std::filesystem::path& path) {
     return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777u;
 }
 
-} // namespace engine::test
+} // namespace test_support
