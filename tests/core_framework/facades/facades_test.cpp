@@ -5,26 +5,20 @@
 #include "core_framework/progress/progress_manager.h"
 #include "core_framework/save_data/save_data_manager.h"
 #include "engine/platform/preference_store.h"
+#include "tests/core_framework/facades/fake_audio.h"
 
 using BRCore::Umbrella;
 
 namespace {
 
-struct FakeAudio : BRCore::IAudioManager {
-    std::vector<std::string> played;
+// Played clips as "clip@channel", one-shots marked "one:".
+struct FakeAudio : test::FakeAudio {
     void Play(const std::string& clip, float, bool, bool, BRCore::Callback, int channel, float) override {
         played.push_back(clip + "@" + std::to_string(channel));
     }
     void PlayOneShot(const std::string& clip, float, int channel, float) override {
         played.push_back("one:" + clip + "@" + std::to_string(channel));
     }
-    void SetChannelVolumeInTime(int, float, float) override {}
-    void Stop(int) override {}
-    std::vector<std::string> AudioSoundList() const override { return {}; }
-    bool SFXEnabled() const override { return true; }
-    void SetSFXEnabled(bool) override {}
-    bool MusicEnabled() const override { return true; }
-    void SetMusicEnabled(bool) override {}
 };
 
 struct FakeText : BRCore::ITextManager {

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
+#include "tests/core_framework/facades/fake_audio.h"
 
 using namespace BRCore;
 
@@ -131,17 +132,7 @@ struct Attribution : IAttributionManager, Recorder {
 struct Text : ITextManager, Recorder {
     std::string GetLocalisedString(const std::string& k) const override { return k; }
 };
-struct Audio : IAudioManager, Recorder {
-    void Play(const std::string&, float, bool, bool, Callback, int, float) override {}
-    void PlayOneShot(const std::string&, float, int, float) override {}
-    void SetChannelVolumeInTime(int, float, float) override {}
-    void Stop(int) override {}
-    std::vector<std::string> AudioSoundList() const override { return {}; }
-    bool SFXEnabled() const override { return true; }
-    void SetSFXEnabled(bool) override {}
-    bool MusicEnabled() const override { return true; }
-    void SetMusicEnabled(bool) override {}
-};
+struct Audio : test::FakeAudio, Recorder {};
 struct Permissions : IRuntimePermissions {
     bool granted = false;
     Log requests;
