@@ -40,6 +40,22 @@ std::string ObjectPath(const SceneObject& object, const SceneObject& root) {
     return path;
 }
 
+InstantiateOptions UnderParent(Transform* parent, bool keepWorld) {
+    InstantiateOptions options;
+    options.parent = parent;
+    options.keepWorld = keepWorld;
+    return options;
+}
+
+InstantiateOptions AtPose(const Vector3& position, const Quaternion& rotation, Transform* parent) {
+    InstantiateOptions options;
+    options.parent = parent;
+    options.setWorldPose = true;
+    options.position = position;
+    options.rotation = rotation;
+    return options;
+}
+
 }  // namespace
 
 SceneObject* InstantiateWith(const Template& source, const InstantiateOptions& options) {
@@ -169,20 +185,12 @@ SceneObject* InstantiateWith(const SceneObject& original, const InstantiateOptio
 }
 
 SceneObject* Instantiate(const Template& source, Transform* parent, bool keepWorld) {
-    InstantiateOptions options;
-    options.parent = parent;
-    options.keepWorld = keepWorld;
-    return InstantiateWith(source, options);
+    return InstantiateWith(source, UnderParent(parent, keepWorld));
 }
 
 SceneObject* Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-    InstantiateOptions options;
-    options.parent = parent;
-    options.setWorldPose = true;
-    options.position = position;
-    options.rotation = rotation;
-    return InstantiateWith(source, options);
+    return InstantiateWith(source, AtPose(position, rotation, parent));
 }
 
 SceneObject* Instantiate(std::string_view templatePath, Transform* parent, bool keepWorld) {
@@ -199,20 +207,12 @@ SceneObject* Instantiate(std::string_view templatePath, const Vector3& position,
 }
 
 SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool keepWorld) {
-    InstantiateOptions options;
-    options.parent = parent;
-    options.keepWorld = keepWorld;
-    return InstantiateWith(original, options);
+    return InstantiateWith(original, UnderParent(parent, keepWorld));
 }
 
 SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-    InstantiateOptions options;
-    options.parent = parent;
-    options.setWorldPose = true;
-    options.position = position;
-    options.rotation = rotation;
-    return InstantiateWith(original, options);
+    return InstantiateWith(original, AtPose(position, rotation, parent));
 }
 
 }  // namespace engine
