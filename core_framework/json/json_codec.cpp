@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "core_framework/utilities/utf8.h"
@@ -148,66 +149,69 @@ private:
         }
     }
 
-    JsonValue ParseObject() {
-        if (++m_depth > JSON_MAX_DEPTH) return Fail();
+    // Reads the items of an object or an array, from its opening character to
+    // its closing token, and hands back the ones it read. Items gather in one
+    // buffer shared by every container of the decode (a nested one appends
+    // after its parent's pending items and takes its own back off), then move
+    // once into a vector of the right size. Commas are skipped wherever they
+    // stand.
+    template <class Buffer, class ReadItem>
+    std::optional<Buffer> ParseItems(Token close, Buffer& scratch, ReadItem readItem) {
+        if (++m_depth > JSON_MAX_DEPTH) {
+            Fail();
+            return std::nullopt;
+        }
         SkipWhite();
-        ++m_i;  // {
-        // Members gather in one buffer shared by every object of the decode
-        // (a nested one appends after its parent's pending members and takes
-        // its own back off), then move once into a vector of the right size.
-        std::vector<JsonMember>& scratch = m_memberScratch;
+        ++m_i;  // { or [
         const size_t first = scratch.size();
         for (;;) {
             const Token t = LookAhead();
-            if (t == Token::None) return Fail();
+            if (t == Token::None) {
+                Fail();
+                return std::nullopt;
+            }
             if (t == Token::Comma) {
                 Next();
                 continue;
             }
-            if (t == Token::ObjectClose) {
+            if (t == close) {
                 Next();
                 break;
             }
-            std::string name;
-            if (!ParseString(name)) return Fail();
-            if (Next() != Token::Colon) return Fail();
-            JsonValue value = ParseValue();
-            if (!m_success) return JsonValue();
-            scratch.push_back(JsonMember{std::move(name), std::move(value)});
+            if (!readItem(scratch)) return std::nullopt;
         }
-        std::vector<JsonMember> members(std::make_move_iterator(scratch.begin() + static_cast<ptrdiff_t>(first)),
-                                        std::make_move_iterator(scratch.end()));
+        Buffer items(std::make_move_iterator(scratch.begin() + static_cast<ptrdiff_t>(first)),
+                     std::make_move_iterator(scratch.end()));
         scratch.resize(first);
         --m_depth;
-        return JsonValue(JsonObject::FromMembers(std::move(members)));
+        return items;
+    }
+
+    JsonValue ParseObject() {
+        auto members = ParseItems(Token::ObjectClose, m_memberScratch, [this](std::vector<JsonMember>& scratch) {
+            std::string name;
+            if (!ParseString(name) || Next() != Token::Colon) {
+                Fail();
+                return false;
+            }
+            JsonValue value = ParseValue();
+            if (!m_success) return false;
+            scratch.push_back(JsonMember{std::move(name), std::move(value)});
+            return true;
+        });
+        if (!members) return JsonValue();
+        return JsonValue(JsonObject::FromMembers(std::move(*members)));
     }
 
     JsonValue ParseArray() {
-        if (++m_depth > JSON_MAX_DEPTH) return Fail();
-        SkipWhite();
-        ++m_i;  // [
-        JsonArray& scratch = m_arrayScratch;
-        const size_t first = scratch.size();
-        for (;;) {
-            const Token t = LookAhead();
-            if (t == Token::None) return Fail();
-            if (t == Token::Comma) {
-                Next();
-                continue;
-            }
-            if (t == Token::ArrayClose) {
-                Next();
-                break;
-            }
+        auto list = ParseItems(Token::ArrayClose, m_arrayScratch, [this](JsonArray& scratch) {
             JsonValue value = ParseValue();
-            if (!m_success) return JsonValue();
+            if (!m_success) return false;
             scratch.push_back(std::move(value));
-        }
-        JsonArray list(std::make_move_iterator(scratch.begin() + static_cast<ptrdiff_t>(first)),
-                       std::make_move_iterator(scratch.end()));
-        scratch.resize(first);
-        --m_depth;
-        return JsonValue(std::move(list));
+            return true;
+        });
+        if (!list) return JsonValue();
+        return JsonValue(std::move(*list));
     }
 
     // The character after the white space is taken as the opening quote
