@@ -144,25 +144,44 @@ std::optional<nlohmann::json> Resources::ReadJsonFile(const fs::path& file, std:
     }
 }
 
+namespace {
+
+struct ResourceFile {
+    nlohmann::json json;
+    std::string display;  // the file as messages name it
+};
+
+// Finds and parses the file behind a resource path; `kind` says what was
+// asked for when there is no such file.
+std::optional<ResourceFile> ReadResource(std::string_view path, std::string_view kind, std::string* error) {
+    auto file = Resources::FileFor(path);
+    if (!file) return Report(error, "refused resource path \"" + std::string(path) + "\""), std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) {
+        Report(error, "no " + std::string(kind) + " \"" + std::string(path) + "\" (" + Resources::DisplayName(*file) + ")");
+        return std::nullopt;
+    }
+    std::string reason;
+    auto json = Resources::ReadJsonFile(*file, &reason);
+    if (!json) return Report(error, reason), std::nullopt;
+    return ResourceFile{std::move(*json), Resources::DisplayName(*file)};
+}
+
+}  // namespace
+
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path, std::string* error) {
     State& s = GetState();
     std::lock_guard lock(s.mutex);
     if (auto it = s.templates.find(path); it != s.templates.end()) return it->second;
 
-    auto file = FileFor(path);
-    if (!file) return Report(error, "refused resource path \"" + std::string(path) + "\""), nullptr;
-    std::error_code ec;
-    if (!fs::is_regular_file(*file, ec))
-        return Report(error, "no template \"" + std::string(path) + "\" (" + DisplayName(*file) + ")"), nullptr;
-    std::string reason;
-    auto json = ReadJsonFile(*file, &reason);
-    if (!json) return Report(error, reason), nullptr;
-    const std::string display = DisplayName(*file);
-    if (!json->is_object()) return Report(error, display + ": a template file holds one object"), nullptr;
-    if (json->contains("fields") && json->contains("type") && !json->contains("components"))
+    auto read = ReadResource(path, "template", error);
+    if (!read) return nullptr;
+    auto& [json, display] = *read;
+    if (!json.is_object()) return Report(error, display + ": a template file holds one object"), nullptr;
+    if (json.contains("fields") && json.contains("type") && !json.contains("components"))
         return Report(error, display + ": this is a data asset, not a template"), nullptr;
 
-    auto loaded = Template::FromJson(std::move(*json), std::string(path), display);
+    auto loaded = Template::FromJson(std::move(json), std::string(path), display);
     s.templates.emplace(std::string(path), loaded);
     return loaded;
 }
@@ -172,30 +191,24 @@ std::shared_ptr<Asset> Resources::LoadAnyAsset(std::string_view path, std::strin
     std::lock_guard lock(s.mutex);
     if (auto it = s.assets.find(path); it != s.assets.end()) return it->second;
 
-    auto file = FileFor(path);
-    if (!file) return Report(error, "refused resource path \"" + std::string(path) + "\""), nullptr;
-    std::error_code ec;
-    if (!fs::is_regular_file(*file, ec))
-        return Report(error, "no asset \"" + std::string(path) + "\" (" + DisplayName(*file) + ")"), nullptr;
-    std::string reason;
-    auto json = ReadJsonFile(*file, &reason);
-    if (!json) return Report(error, reason), nullptr;
-    const std::string display = DisplayName(*file);
-    if (!json->is_object()) return Report(error, display + ": expected {\"type\": ..., \"fields\": {...}}"), nullptr;
+    auto read = ReadResource(path, "asset", error);
+    if (!read) return nullptr;
+    auto& [json, display] = *read;
+    if (!json.is_object()) return Report(error, display + ": expected {\"type\": ..., \"fields\": {...}}"), nullptr;
 
     std::vector<std::string> errors;
-    for (auto it = json->begin(); it != json->end(); ++it)
+    for (auto it = json.begin(); it != json.end(); ++it)
         if (it.key() != "type" && it.key() != "fields") errors.push_back(display + ": unknown key \"" + it.key() + "\"");
-    auto type = json->find("type");
-    if (type == json->end() || !type->is_string())
+    auto type = json.find("type");
+    if (type == json.end() || !type->is_string())
         return Report(error, display + ": an asset file needs a \"type\" text"), nullptr;
     const std::string typeName = type->get<std::string>();
     std::unique_ptr<Asset> asset = Registry().CreateAsset(typeName);
     if (!asset) return Report(error, display + ": unknown asset type \"" + typeName + "\""), nullptr;
 
     static const nlohmann::json s_noFields = nlohmann::json::object();
-    auto fields = json->find("fields");
-    const nlohmann::json& source = fields == json->end() ? s_noFields : *fields;
+    auto fields = json.find("fields");
+    const nlohmann::json& source = fields == json.end() ? s_noFields : *fields;
     Fields reader = Fields::Reader(source, errors, nullptr, display + ": asset \"" + typeName + "\"");
     asset->Reflect(reader);
     reader.Finish();
