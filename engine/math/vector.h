@@ -405,45 +405,40 @@ constexpr Vector4 ToVector4(const Vector3& v, float w = 0.0f) { return {v.x, v.y
 
 // Out-of-line members ---------------------------------------------------------
 
-inline Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity,
-                                   float smoothTime, float dt, float maxSpeed) {
+namespace detail {
+
+// The critically damped spring behind Vector2 and Vector3 SmoothDamp.
+template <class V>
+V SmoothDampVector(const V& current, const V& target, V& velocity, float smoothTime, float dt, float maxSpeed) {
     if (!(dt > 0.0f)) return current;
     smoothTime = Mathf::Max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const Vector2 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
-    const Vector2 goal = target;
-    const Vector2 clampedTarget = current - change;
-    const Vector2 temp = (velocity + omega * change) * dt;
+    const V change = V::ClampMagnitude(current - target, maxSpeed * smoothTime);
+    const V goal = target;
+    const V clampedTarget = current - change;
+    const V temp = (velocity + omega * change) * dt;
     velocity = (velocity - omega * temp) * decay;
-    Vector2 output = clampedTarget + (change + temp) * decay;
+    V output = clampedTarget + (change + temp) * decay;
     // Arrived or passed the goal this step: stop on it.
-    if (Dot(goal - current, output - goal) > 0.0f) {
+    if (V::Dot(goal - current, output - goal) > 0.0f) {
         output = goal;
         velocity = {};
     }
     return output;
 }
 
+}  // namespace detail
+
+inline Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity,
+                                   float smoothTime, float dt, float maxSpeed) {
+    return detail::SmoothDampVector(current, target, velocity, smoothTime, dt, maxSpeed);
+}
+
 inline Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
                                    float smoothTime, float dt, float maxSpeed) {
-    if (!(dt > 0.0f)) return current;
-    smoothTime = Mathf::Max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const Vector3 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
-    const Vector3 goal = target;
-    const Vector3 clampedTarget = current - change;
-    const Vector3 temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    Vector3 output = clampedTarget + (change + temp) * decay;
-    if (Dot(goal - current, output - goal) > 0.0f) {
-        output = goal;
-        velocity = {};
-    }
-    return output;
+    return detail::SmoothDampVector(current, target, velocity, smoothTime, dt, maxSpeed);
 }
 
 inline Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
