@@ -16,8 +16,6 @@ namespace {
 
 enum class Token { None, ObjectOpen, ObjectClose, ArrayOpen, ArrayClose, Colon, Comma, String, Number, True, False, Null };
 
-constexpr char32_t REPLACEMENT = 0xFFFD;
-
 bool ParseHex4(std::string_view s, size_t at, char32_t& out) {
     if (at + 4 > s.size()) return false;
     char32_t v = 0;
@@ -253,7 +251,7 @@ private:
                         m_i += 6;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        cp = REPLACEMENT;  // a lone low surrogate names no character
+                        cp = UTF8_REPLACEMENT;  // a lone low surrogate names no character
                     }
                     AppendUtf8(out, cp);
                     break;
@@ -317,47 +315,6 @@ constexpr char HEX[] = "0123456789abcdef";
 void AppendEscape(std::string& out, uint32_t unit) {
     char buf[6] = {'\\', 'u', HEX[(unit >> 12) & 0xF], HEX[(unit >> 8) & 0xF], HEX[(unit >> 4) & 0xF], HEX[unit & 0xF]};
     out.append(buf, 6);
-}
-
-// Decodes one UTF-8 sequence at s[i]; REPLACEMENT (consuming one byte) for
-// a malformed one.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int length = 0;
-    char32_t cp = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        cp = b0 & 0x07;
-    } else {
-        ++i;
-        return REPLACEMENT;
-    }
-    if (i + static_cast<size_t>(length) > s.size()) {
-        ++i;
-        return REPLACEMENT;
-    }
-    for (int k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return REPLACEMENT;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return REPLACEMENT;
-    }
-    i += static_cast<size_t>(length);
-    return cp;
 }
 
 void WriteString(std::string& out, std::string_view s) {
