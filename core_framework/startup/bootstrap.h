@@ -158,7 +158,6 @@ private:
 
     // Used only when the run has no preference store of its own.
     std::unique_ptr<engine::PreferenceStore> m_fallbackPreferences;
-    engine::EventToken m_memoryWarningToken;
     bool m_startUpCompleted = false;
 
     static Bootstrap* s_instance;
