@@ -1,9 +1,12 @@
 #pragma once
-// A fresh folder under the system's temporary folder for one test, removed
-// afterwards with everything in it. Shared by every layer's tests.
+// File helpers shared by every layer's tests: a fresh folder under the
+// system's temporary folder for one test, removed afterwards with everything
+// in it, and small readers of what ends up there.
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,14 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 inline unsigned Mode(const std::filesystem::path& path) {
     return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777u;

@@ -1,7 +1,6 @@
 #include "engine/platform/atomic_file_writer.h"
 
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -13,12 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test_support::ReadFile;
 
 size_t EntryCount(const fs::path& folder) {
     size_t count = 0;
