@@ -130,6 +130,20 @@ ReadOutcome ReadWholeFile(const fs::path& path, std::string& out, std::string& r
     return ReadOutcome::Read;
 }
 
+const PreferenceValue* Lookup(const PreferenceTable& table, std::string_view key) {
+    const auto it = table.find(key);
+    return it != table.end() ? &it->second : nullptr;
+}
+
+std::vector<std::string> KeysOf(const PreferenceTable& table) {
+    std::vector<std::string> keys;
+    keys.reserve(table.size());
+    for (const auto& entry : table) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
 } // namespace
 
 // ---- PreferenceStore ------------------------------------------------------
@@ -295,10 +309,7 @@ bool FilePreferenceStore::SetAside(bool keepOriginal) {
     return false;
 }
 
-const PreferenceValue* FilePreferenceStore::Read(std::string_view key) const {
-    const auto it = m_table.find(key);
-    return it != m_table.end() ? &it->second : nullptr;
-}
+const PreferenceValue* FilePreferenceStore::Read(std::string_view key) const { return Lookup(m_table, key); }
 
 void FilePreferenceStore::Write(std::string_view key, PreferenceValue value) {
     const auto it = m_table.find(key);
@@ -324,14 +335,7 @@ void FilePreferenceStore::DeleteAll() {
     m_dirty = true;
 }
 
-std::vector<std::string> FilePreferenceStore::Keys() const {
-    std::vector<std::string> keys;
-    keys.reserve(m_table.size());
-    for (const auto& entry : m_table) {
-        keys.push_back(entry.first);
-    }
-    return keys;
-}
+std::vector<std::string> FilePreferenceStore::Keys() const { return KeysOf(m_table); }
 
 bool FilePreferenceStore::Save() {
     if (!m_dirty) {
@@ -355,10 +359,7 @@ bool FilePreferenceStore::Save() {
 
 // ---- MemoryPreferenceStore ------------------------------------------------
 
-const PreferenceValue* MemoryPreferenceStore::Read(std::string_view key) const {
-    const auto it = m_table.find(key);
-    return it != m_table.end() ? &it->second : nullptr;
-}
+const PreferenceValue* MemoryPreferenceStore::Read(std::string_view key) const { return Lookup(m_table, key); }
 
 void MemoryPreferenceStore::Write(std::string_view key, PreferenceValue value) {
     static constexpr const char* NAMES[] = {"SetInt ", "SetFloat ", "SetString "};
@@ -388,13 +389,6 @@ bool MemoryPreferenceStore::Save() {
     return true;
 }
 
-std::vector<std::string> MemoryPreferenceStore::Keys() const {
-    std::vector<std::string> keys;
-    keys.reserve(m_table.size());
-    for (const auto& entry : m_table) {
-        keys.push_back(entry.first);
-    }
-    return keys;
-}
+std::vector<std::string> MemoryPreferenceStore::Keys() const { return KeysOf(m_table); }
 
 } // namespace engine
