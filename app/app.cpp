@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -56,16 +55,6 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     BRGameplay::RegisterToolkitTypes(registry);
 }
 
-std::filesystem::path ContentRoot(const AppOptions& options) {
-    if (options.contentDir) return *options.contentDir;
-    if (const char* env = std::getenv("WELLDRIVER_CONTENT_DIR"); env && *env) return env;
-#ifdef WELLDRIVER_CONTENT_DIR
-    return WELLDRIVER_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
-
 // The boot scene's name from <root>/boot.json.
 bool ReadBootScene(std::string& scene, std::string& error) {
     const std::filesystem::path file = engine::Resources::Root() / "boot.json";
@@ -99,7 +88,8 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     // Before anything reads the data folder.
     if (options.dataDir) engine::SetDataFolderOverride(*options.dataDir);
     if (options.seed) engine::Random::SeedShared(*options.seed);
-    engine::Resources::SetRoot(ContentRoot(options));
+    // Without --content, Resources' own default: $WELLDRIVER_CONTENT_DIR, else the build's.
+    engine::Resources::SetRoot(options.contentDir.value_or(std::filesystem::path{}));
     RegisterContentTypes(engine::TypeRegistry::Instance());
 
     engine::FilePreferenceStore preferences(engine::DataFolder());
