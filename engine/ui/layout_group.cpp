@@ -56,7 +56,6 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlong(bool vertical) {
     const bool controlAlong = vertical ? m_childControlHeight : m_childControlWidth;
     const bool controlAcross = vertical ? m_childControlWidth : m_childControlHeight;
     const bool expandAlong = vertical ? m_childForceExpandHeight : m_childForceExpandWidth;
-    const bool expandAcross = vertical ? m_childForceExpandWidth : m_childForceExpandHeight;
 
     // Own sizes along the axis; with control + expand the space is shared out.
     const size_t n = children.size();
@@ -78,8 +77,8 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlong(bool vertical) {
     for (size_t i = 0; i < n; ++i) {
         RectTransform* c = children[i];
         const Vector2 own = c->Size();
-        float crossLength = vertical ? own.x : own.y;
-        if (controlAcross || expandAcross) crossLength = controlAcross ? across : crossLength;
+        // Expanding across without control leaves the child's own size.
+        const float crossLength = controlAcross ? across : (vertical ? own.x : own.y);
         const float crossSpare = std::max(0.0f, across - crossLength);
         const float crossPos = (vertical ? AlignX() : AlignY()) * crossSpare;
         if (vertical)
