@@ -312,11 +312,12 @@ void Engine::ForEachLive(bool startedOnly, F&& f) {
 }
 
 void Engine::Step() {
-    if (m_stepping) {
+    // The whole frame, frame-end subsystems included, is one step: a Step
+    // asked from any hook inside it is refused.
+    if (m_inFrame) {
         Log::Error("Engine::Step called from inside a frame; ignored");
         return;
     }
-    m_stepping = true;
     m_inFrame = true;
     m_time.BeginFrame(m_clock->NextDelta());
 
@@ -359,7 +360,6 @@ void Engine::Step() {
     for (auto& s : m_subsystems) s->OnRender(*this);
     m_routines.ResumeEndOfFrame();
 
-    m_stepping = false;
     ProcessDestroyQueue();
     for (auto& s : m_subsystems) s->OnFrameEnd(*this);
     MergePending();

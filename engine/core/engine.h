@@ -188,7 +188,6 @@ private:
     PreferenceStore* m_preferences = nullptr;
     bool m_paused = false;
     bool m_quitRequested = false;
-    bool m_stepping = false;
     bool m_inFrame = false;
 };
 

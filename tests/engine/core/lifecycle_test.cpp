@@ -161,3 +161,30 @@ TEST_F(Lifecycle, GetComponentSearchesSelfChildrenAndAncestors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameGuard, StepFromInsideAFrameIsRefusedEvenFromDestroyHooks) {
+    Engine engine;
+    struct Restepper : engine::Component {
+        int* nested = nullptr;
+        void OnUpdate() override { Step(); }
+        void OnDestroyed() override { Step(); }
+        void Step() {
+            const int64_t before = GetEngine().GetTime().FrameCount();
+            GetEngine().Step();
+            *nested += GetEngine().GetTime().FrameCount() != before;
+        }
+    };
+    int nested = 0;
+    auto& r = engine.CreateObject("r").AddComponent<Restepper>();
+    r.nested = &nested;
+    engine.Step(2);
+    engine.Destroy(r.GetObject());
+    engine.Step();  // the destroy hook runs at this frame's end
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(engine.GetTime().FrameCount(), 3);
+    EXPECT_FALSE(engine.InFrame());
+}
+
+}  // namespace
