@@ -3,7 +3,11 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/content/type_registry.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -35,6 +39,15 @@ void RegisterEngineTypes(TypeRegistry& registry) {
 
     // Rendering
     registry.RegisterComponent<Camera>("Camera");
+    registry.RegisterComponent<MeshRenderer>("MeshRenderer");
+    registry.RegisterComponent<SpriteRenderer>("SpriteRenderer");
+    registry.RegisterAsset<Material>("Material");
+
+    // Physics
+    registry.RegisterComponent<BoxCollider>("BoxCollider");
+    registry.RegisterComponent<SphereCollider>("SphereCollider");
+    registry.RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    registry.RegisterComponent<MeshCollider>("MeshCollider");
 }
 
 }  // namespace engine

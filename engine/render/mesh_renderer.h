@@ -1,0 +1,31 @@
+#pragma once
+// MeshRenderer draws a mesh (a resource path; headless runs never load it)
+// with its material. Its local bounds are set with the mesh, since nothing
+// reads the mesh file here.
+
+#include <string>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class MeshRenderer : public Renderer {
+public:
+    const std::string& Mesh() const { return m_mesh; }
+    void SetMesh(std::string path) { m_mesh = std::move(path); }
+    // A unit cube around the origin unless set.
+    Bounds LocalBounds() const override { return Bounds::FromCentreSize(m_boundsCentre, m_boundsSize); }
+    void SetLocalBounds(const Bounds& bounds) {
+        m_boundsCentre = bounds.centre;
+        m_boundsSize = bounds.Size();
+    }
+
+    void Reflect(Fields& fields) override;
+
+private:
+    std::string m_mesh;
+    Vector3 m_boundsCentre{};
+    Vector3 m_boundsSize{1, 1, 1};
+};
+
+}  // namespace engine
