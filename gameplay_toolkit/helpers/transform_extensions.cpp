@@ -1,8 +1,12 @@
 #include "gameplay_toolkit/helpers/transform_extensions.h"
 
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/layers.h"
+#include "engine/platform/log.h"
 
 namespace BRGameplay {
 
@@ -36,6 +40,18 @@ void TransformExtensions::DisableAllChildren(engine::Transform& transform) {
 void TransformExtensions::SetLayer(engine::SceneObject& go, int layerNumber, bool includeInactive, bool withChildren) {
     go.SetLayer(layerNumber);
     if (withChildren) SetLayerBelow(go, layerNumber, includeInactive);
+}
+
+bool TransformExtensions::SetLayer(engine::SceneObject& go, std::string_view layerName, bool includeInactive,
+                                   bool withChildren) {
+    const int layer = engine::Layers::NameToLayer(layerName);
+    if (layer < 0) {
+        engine::Log::Error("SetLayer: no layer named \"" + std::string(layerName) + "\" (object \"" + go.Name() +
+                           "\" keeps its layer)");
+        return false;
+    }
+    SetLayer(go, layer, includeInactive, withChildren);
+    return true;
 }
 
 std::vector<engine::Transform*> TransformExtensions::GetFirstLevelChildren(const engine::Transform& parent,

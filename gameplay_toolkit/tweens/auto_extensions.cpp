@@ -77,6 +77,37 @@ RoutineHandle AutoExtensions::AutoLerpColourTo(engine::Graphic& g, Colour start,
     return Run(RoutineUtils::LerpGraphicColour(g, start, end, duration, curve, std::move(v), std::move(f), clamp, unscaled));
 }
 
+RoutineHandle AutoExtensions::AutoLerpColourTo(engine::SpriteRenderer& t, Colour start, Colour end, float duration,
+                                               BREase::Type ease, ColourCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(
+        RoutineUtils::LerpSpriteColour(t, start, end, duration, ease, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpColourTo(engine::SpriteRenderer& t, Colour start, Colour end, float duration,
+                                               Curve curve, ColourCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(
+        RoutineUtils::LerpSpriteColour(t, start, end, duration, curve, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpColourTo(engine::Material& t, Colour start, Colour end, float duration,
+                                               BREase::Type ease, ColourCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(
+        RoutineUtils::LerpMaterialColour(t, start, end, duration, ease, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpColourTo(engine::Material& t, Colour start, Colour end, float duration,
+                                               Curve curve, ColourCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(
+        RoutineUtils::LerpMaterialColour(t, start, end, duration, curve, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpColourTo(engine::Renderer& t, Colour start, Colour end, float duration,
+                                               BREase::Type ease, ColourCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(
+        RoutineUtils::LerpRendererColour(t, start, end, duration, ease, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpColourTo(engine::Renderer& t, Colour start, Colour end, float duration,
+                                               Curve curve, ColourCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(
+        RoutineUtils::LerpRendererColour(t, start, end, duration, curve, std::move(v), std::move(f), clamp, unscaled));
+}
+
 RoutineHandle AutoExtensions::AutoLerpAlphaTo(engine::Graphic& g, float start, float end, float duration,
                                               BREase::Type ease, FloatCallback v, Callback f, bool clamp,
                                               bool unscaled) {
@@ -94,6 +125,22 @@ RoutineHandle AutoExtensions::AutoLerpAlphaTo(engine::CanvasGroup& g, float star
 RoutineHandle AutoExtensions::AutoLerpAlphaTo(engine::CanvasGroup& g, float start, float end, float duration,
                                               Curve curve, FloatCallback v, Callback f, bool clamp, bool unscaled) {
     return Run(RoutineUtils::LerpAlpha(g, start, end, duration, curve, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpAlphaTo(engine::Material& t, float start, float end, float duration,
+                                              BREase::Type ease, FloatCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(RoutineUtils::LerpAlpha(t, start, end, duration, ease, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpAlphaTo(engine::Material& t, float start, float end, float duration,
+                                              Curve curve, FloatCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(RoutineUtils::LerpAlpha(t, start, end, duration, curve, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpAlphaTo(engine::Renderer& t, float start, float end, float duration,
+                                              BREase::Type ease, FloatCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(RoutineUtils::LerpAlpha(t, start, end, duration, ease, std::move(v), std::move(f), clamp, unscaled));
+}
+RoutineHandle AutoExtensions::AutoLerpAlphaTo(engine::Renderer& t, float start, float end, float duration,
+                                              Curve curve, FloatCallback v, Callback f, bool clamp, bool unscaled) {
+    return Run(RoutineUtils::LerpAlpha(t, start, end, duration, curve, std::move(v), std::move(f), clamp, unscaled));
 }
 
 RoutineHandle AutoExtensions::AutoLerpTo(float startValue, float endValue, float duration,

@@ -80,11 +80,55 @@ public:
                                                   ColourCallback onValueChanged = {}, Callback finishedCallback = {},
                                                   bool clamp = true, bool unscaledTime = false);
 
+    static engine::RoutineHandle AutoLerpColourTo(engine::SpriteRenderer& sprite, engine::Colour startColour,
+                                                  engine::Colour endColour, float duration,
+                                                  BREase::Type ease = BREase::LINEAR,
+                                                  ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                  bool clamp = true, bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpColourTo(engine::SpriteRenderer& sprite, engine::Colour startColour,
+                                                  engine::Colour endColour, float duration, Curve curve,
+                                                  ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                  bool clamp = true, bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpColourTo(engine::Material& material, engine::Colour startColour,
+                                                  engine::Colour endColour, float duration,
+                                                  BREase::Type ease = BREase::LINEAR,
+                                                  ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                  bool clamp = true, bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpColourTo(engine::Material& material, engine::Colour startColour,
+                                                  engine::Colour endColour, float duration, Curve curve,
+                                                  ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                  bool clamp = true, bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpColourTo(engine::Renderer& renderer, engine::Colour startColour,
+                                                  engine::Colour endColour, float duration,
+                                                  BREase::Type ease,
+                                                  ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                  bool clamp = true, bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpColourTo(engine::Renderer& renderer, engine::Colour startColour,
+                                                  engine::Colour endColour, float duration, Curve curve,
+                                                  ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                  bool clamp = true, bool unscaledTime = false);
+
     static engine::RoutineHandle AutoLerpAlphaTo(engine::Graphic& graphic, float startAlpha, float endAlpha,
                                                  float duration, BREase::Type ease = BREase::LINEAR,
                                                  FloatCallback onValueChanged = {}, Callback finishedCallback = {},
                                                  bool clamp = true, bool unscaledTime = false);
     static engine::RoutineHandle AutoLerpAlphaTo(engine::Graphic& graphic, float startAlpha, float endAlpha,
+                                                 float duration, Curve curve, FloatCallback onValueChanged = {},
+                                                 Callback finishedCallback = {}, bool clamp = true,
+                                                 bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpAlphaTo(engine::Material& material, float startAlpha, float endAlpha,
+                                                 float duration, BREase::Type ease = BREase::LINEAR,
+                                                 FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                 bool clamp = true, bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpAlphaTo(engine::Material& material, float startAlpha, float endAlpha,
+                                                 float duration, Curve curve, FloatCallback onValueChanged = {},
+                                                 Callback finishedCallback = {}, bool clamp = true,
+                                                 bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpAlphaTo(engine::Renderer& renderer, float startAlpha, float endAlpha,
+                                                 float duration, BREase::Type ease = BREase::LINEAR,
+                                                 FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                                 bool clamp = true, bool unscaledTime = false);
+    static engine::RoutineHandle AutoLerpAlphaTo(engine::Renderer& renderer, float startAlpha, float endAlpha,
                                                  float duration, Curve curve, FloatCallback onValueChanged = {},
                                                  Callback finishedCallback = {}, bool clamp = true,
                                                  bool unscaledTime = false);

@@ -8,6 +8,9 @@
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 
@@ -62,7 +65,9 @@ Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease,
         if (clamp) progress = Mathf::Clamp01(progress);
         float e = Eased(ease, progress);
         if (clamp) e = Mathf::Clamp01(e);
-        if (apply) apply(LerpValue(start, end, e));
+        // start + (end - start) * 1 can miss the end by a rounding step
+        // (0.02 to 0.1 gives 0.099999994); a finished fade must land on it.
+        if (apply) apply(e == 1.0f ? end : LerpValue(start, end, e));
         stepped = true;
         co_await engine::NextFrame{};
     }
@@ -345,31 +350,65 @@ Routine RoutineUtils::LerpColour(Colour startColour, Colour endColour, float dur
 
 namespace {
 
-Routine GraphicColourTween(engine::Graphic& graphic, Colour startColour, Colour endColour, float duration,
-                           BREase::EaseFunction ease, RoutineUtils::ColourCallback onValueChanged,
-                           RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime) {
-    Ref<engine::Graphic> target(&graphic);
-    return RoutineUtils::LerpColourInternal(
-        startColour, endColour, duration,
-        [target, onValueChanged = std::move(onValueChanged)](Colour c) {
-            target->SetColour(c);
-            if (onValueChanged) onValueChanged(c);
-        },
-        std::move(ease), std::move(finishedCallback), clamp, unscaledTime, [target] { return static_cast<bool>(target); });
+// What a colour or alpha tween needs of its target: how to write a colour,
+// whether the target is still there, and its colour as it is now.
+struct ColourTarget {
+    std::function<void(const Colour&)> set;
+    RoutineUtils::AliveCheck alive;
+    Colour current;
+};
+
+// A graphic, a sprite or a material, watched through a weak handle: a tween
+// does not keep alive a material that everyone else has let go.
+template <class T>
+ColourTarget WatchedColourTarget(T& object) {
+    Ref<T> target(&object);
+    return {[target](const Colour& c) { target->SetColour(c); }, [target] { return static_cast<bool>(target); },
+            object.GetColour()};
 }
 
-Routine GraphicAlphaTween(engine::Graphic& graphic, float startAlpha, float endAlpha, float duration,
-                          BREase::EaseFunction ease, RoutineUtils::FloatCallback onValueChanged,
-                          RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime) {
-    Ref<engine::Graphic> target(&graphic);
-    const Colour base = graphic.GetColour();  // read now, when the routine is built
+ColourTarget TargetOf(engine::Graphic& graphic) { return WatchedColourTarget(graphic); }
+ColourTarget TargetOf(engine::SpriteRenderer& sprite) { return WatchedColourTarget(sprite); }
+ColourTarget TargetOf(engine::Material& material) { return WatchedColourTarget(material); }
+
+// The renderer's own material, taken now; the tween ends with the renderer
+// or with that material, whichever goes first.
+ColourTarget TargetOf(engine::Renderer& renderer) {
+    engine::Material& material = *renderer.GetMaterial();
+    Ref<engine::Renderer> owner(&renderer);
+    Ref<engine::Material> target(&material);
+    return {[target](const Colour& c) { target->SetColour(c); },
+            [owner, target] { return static_cast<bool>(owner) && static_cast<bool>(target); }, material.GetColour()};
+}
+
+template <class T>
+Routine ColourTween(T& targetObject, Colour startColour, Colour endColour, float duration, BREase::EaseFunction ease,
+                    RoutineUtils::ColourCallback onValueChanged, RoutineUtils::Callback finishedCallback, bool clamp,
+                    bool unscaledTime) {
+    ColourTarget target = TargetOf(targetObject);
+    return RoutineUtils::LerpColourInternal(
+        startColour, endColour, duration,
+        [set = std::move(target.set), onValueChanged = std::move(onValueChanged)](Colour c) {
+            set(c);
+            if (onValueChanged) onValueChanged(c);
+        },
+        std::move(ease), std::move(finishedCallback), clamp, unscaledTime, std::move(target.alive));
+}
+
+// The colour is the one read now, when the routine is built; later changes
+// of the target's red, green and blue are overwritten.
+template <class T>
+Routine AlphaTween(T& targetObject, float startAlpha, float endAlpha, float duration, BREase::EaseFunction ease,
+                   RoutineUtils::FloatCallback onValueChanged, RoutineUtils::Callback finishedCallback, bool clamp,
+                   bool unscaledTime) {
+    ColourTarget target = TargetOf(targetObject);
     return RoutineUtils::LerpFloatInternal(
         startAlpha, endAlpha, duration,
-        [target, base, onValueChanged = std::move(onValueChanged)](float a) {
-            target->SetColour(base.WithAlpha(a));
+        [set = std::move(target.set), base = target.current, onValueChanged = std::move(onValueChanged)](float a) {
+            set(base.WithAlpha(a));
             if (onValueChanged) onValueChanged(a);
         },
-        std::move(finishedCallback), std::move(ease), clamp, unscaledTime, [target] { return static_cast<bool>(target); });
+        std::move(finishedCallback), std::move(ease), clamp, unscaledTime, std::move(target.alive));
 }
 
 Routine CanvasGroupAlphaTween(engine::CanvasGroup& group, float startAlpha, float endAlpha, float duration,
@@ -390,14 +429,50 @@ Routine CanvasGroupAlphaTween(engine::CanvasGroup& group, float startAlpha, floa
 Routine RoutineUtils::LerpGraphicColour(engine::Graphic& graphic, Colour startColour, Colour endColour, float duration,
                                         BREase::Type ease, ColourCallback onValueChanged, Callback finishedCallback,
                                         bool clamp, bool unscaledTime) {
-    return GraphicColourTween(graphic, startColour, endColour, duration, BREase::GetEase(ease),
-                              std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+    return ColourTween(graphic, startColour, endColour, duration, BREase::GetEase(ease),
+                       std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
 }
 Routine RoutineUtils::LerpGraphicColour(engine::Graphic& graphic, Colour startColour, Colour endColour, float duration,
                                         Curve curve, ColourCallback onValueChanged, Callback finishedCallback,
                                         bool clamp, bool unscaledTime) {
-    return GraphicColourTween(graphic, startColour, endColour, duration, BREase::GetEase(curve),
-                              std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+    return ColourTween(graphic, startColour, endColour, duration, BREase::GetEase(curve),
+                       std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpSpriteColour(engine::SpriteRenderer& sprite, Colour startColour, Colour endColour,
+                                       float duration, BREase::Type ease, ColourCallback onValueChanged,
+                                       Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return ColourTween(sprite, startColour, endColour, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                       std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpSpriteColour(engine::SpriteRenderer& sprite, Colour startColour, Colour endColour,
+                                       float duration, Curve curve, ColourCallback onValueChanged,
+                                       Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return ColourTween(sprite, startColour, endColour, duration, BREase::GetEase(curve), std::move(onValueChanged),
+                       std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpMaterialColour(engine::Material& material, Colour startColour, Colour endColour,
+                                         float duration, BREase::Type ease, ColourCallback onValueChanged,
+                                         Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return ColourTween(material, startColour, endColour, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                       std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpMaterialColour(engine::Material& material, Colour startColour, Colour endColour,
+                                         float duration, Curve curve, ColourCallback onValueChanged,
+                                         Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return ColourTween(material, startColour, endColour, duration, BREase::GetEase(curve), std::move(onValueChanged),
+                       std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpRendererColour(engine::Renderer& renderer, Colour startColour, Colour endColour,
+                                         float duration, BREase::Type ease, ColourCallback onValueChanged,
+                                         Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return ColourTween(renderer, startColour, endColour, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                       std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpRendererColour(engine::Renderer& renderer, Colour startColour, Colour endColour,
+                                         float duration, Curve curve, ColourCallback onValueChanged,
+                                         Callback finishedCallback, bool clamp, bool unscaledTime) {
+    return ColourTween(renderer, startColour, endColour, duration, BREase::GetEase(curve), std::move(onValueChanged),
+                       std::move(finishedCallback), clamp, unscaledTime);
 }
 Routine RoutineUtils::LerpAlpha(Colour color, float startAlpha, float endAlpha, float duration,
                                 ColourCallback valueChangedCallback, BREase::Type ease, Callback finishedCallback,
@@ -416,14 +491,38 @@ Routine RoutineUtils::LerpAlpha(Colour color, float startAlpha, float endAlpha, 
 Routine RoutineUtils::LerpAlpha(engine::Graphic& graphic, float startAlpha, float endAlpha, float duration,
                                 BREase::Type ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
                                 bool unscaledTime) {
-    return GraphicAlphaTween(graphic, startAlpha, endAlpha, duration, BREase::GetEase(ease), std::move(onValueChanged),
-                             std::move(finishedCallback), clamp, unscaledTime);
+    return AlphaTween(graphic, startAlpha, endAlpha, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                      std::move(finishedCallback), clamp, unscaledTime);
 }
 Routine RoutineUtils::LerpAlpha(engine::Graphic& graphic, float startAlpha, float endAlpha, float duration,
                                 Curve curve, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
                                 bool unscaledTime) {
-    return GraphicAlphaTween(graphic, startAlpha, endAlpha, duration, BREase::GetEase(curve),
-                             std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+    return AlphaTween(graphic, startAlpha, endAlpha, duration, BREase::GetEase(curve),
+                      std::move(onValueChanged), std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::Material& material, float startAlpha, float endAlpha, float duration,
+                                BREase::Type ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return AlphaTween(material, startAlpha, endAlpha, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                      std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::Material& material, float startAlpha, float endAlpha, float duration,
+                                Curve curve, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return AlphaTween(material, startAlpha, endAlpha, duration, BREase::GetEase(curve), std::move(onValueChanged),
+                      std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::Renderer& renderer, float startAlpha, float endAlpha, float duration,
+                                BREase::Type ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return AlphaTween(renderer, startAlpha, endAlpha, duration, BREase::GetEase(ease), std::move(onValueChanged),
+                      std::move(finishedCallback), clamp, unscaledTime);
+}
+Routine RoutineUtils::LerpAlpha(engine::Renderer& renderer, float startAlpha, float endAlpha, float duration,
+                                Curve curve, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,
+                                bool unscaledTime) {
+    return AlphaTween(renderer, startAlpha, endAlpha, duration, BREase::GetEase(curve), std::move(onValueChanged),
+                      std::move(finishedCallback), clamp, unscaledTime);
 }
 Routine RoutineUtils::LerpAlpha(engine::CanvasGroup& group, float startAlpha, float endAlpha, float duration,
                                 BREase::Type ease, FloatCallback onValueChanged, Callback finishedCallback, bool clamp,

@@ -37,6 +37,9 @@ namespace engine {
 class AnimationCurve;
 class CanvasGroup;
 class Graphic;
+class Material;
+class Renderer;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace BRGameplay {
@@ -139,6 +142,36 @@ public:
                                              engine::Colour endColour, float duration, Curve curve,
                                              ColourCallback onValueChanged = {}, Callback finishedCallback = {},
                                              bool clamp = true, bool unscaledTime = false);
+    static engine::Routine LerpSpriteColour(engine::SpriteRenderer& sprite, engine::Colour startColour,
+                                            engine::Colour endColour, float duration,
+                                            BREase::Type ease = BREase::LINEAR, ColourCallback onValueChanged = {},
+                                            Callback finishedCallback = {}, bool clamp = true,
+                                            bool unscaledTime = false);
+    static engine::Routine LerpSpriteColour(engine::SpriteRenderer& sprite, engine::Colour startColour,
+                                            engine::Colour endColour, float duration, Curve curve,
+                                            ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                            bool clamp = true, bool unscaledTime = false);
+    // The material's main colour: every renderer sharing the material sees it.
+    static engine::Routine LerpMaterialColour(engine::Material& material, engine::Colour startColour,
+                                              engine::Colour endColour, float duration,
+                                              BREase::Type ease = BREase::LINEAR, ColourCallback onValueChanged = {},
+                                              Callback finishedCallback = {}, bool clamp = true,
+                                              bool unscaledTime = false);
+    static engine::Routine LerpMaterialColour(engine::Material& material, engine::Colour startColour,
+                                              engine::Colour endColour, float duration, Curve curve,
+                                              ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                              bool clamp = true, bool unscaledTime = false);
+    // The main colour of the renderer's own material (Renderer::GetMaterial,
+    // so this renderer alone changes), taken when the routine is built: a
+    // material set on the renderer later is left alone.
+    static engine::Routine LerpRendererColour(engine::Renderer& renderer, engine::Colour startColour,
+                                              engine::Colour endColour, float duration, BREase::Type ease,
+                                              ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                              bool clamp = true, bool unscaledTime = false);
+    static engine::Routine LerpRendererColour(engine::Renderer& renderer, engine::Colour startColour,
+                                              engine::Colour endColour, float duration, Curve curve,
+                                              ColourCallback onValueChanged = {}, Callback finishedCallback = {},
+                                              bool clamp = true, bool unscaledTime = false);
     // A colour tween from `color` with startAlpha to `color` with endAlpha.
     static engine::Routine LerpAlpha(engine::Colour color, float startAlpha, float endAlpha, float duration,
                                      ColourCallback valueChangedCallback, BREase::Type ease = BREase::LINEAR,
@@ -152,6 +185,20 @@ public:
                                      BREase::Type ease = BREase::LINEAR, FloatCallback onValueChanged = {},
                                      Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
     static engine::Routine LerpAlpha(engine::Graphic& graphic, float startAlpha, float endAlpha, float duration,
+                                     Curve curve, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                     bool clamp = true, bool unscaledTime = false);
+    // The material's colour as it is now (or the renderer's own material's,
+    // taken as in LerpRendererColour), with the tweened alpha.
+    static engine::Routine LerpAlpha(engine::Material& material, float startAlpha, float endAlpha, float duration,
+                                     BREase::Type ease = BREase::LINEAR, FloatCallback onValueChanged = {},
+                                     Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+    static engine::Routine LerpAlpha(engine::Material& material, float startAlpha, float endAlpha, float duration,
+                                     Curve curve, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
+                                     bool clamp = true, bool unscaledTime = false);
+    static engine::Routine LerpAlpha(engine::Renderer& renderer, float startAlpha, float endAlpha, float duration,
+                                     BREase::Type ease = BREase::LINEAR, FloatCallback onValueChanged = {},
+                                     Callback finishedCallback = {}, bool clamp = true, bool unscaledTime = false);
+    static engine::Routine LerpAlpha(engine::Renderer& renderer, float startAlpha, float endAlpha, float duration,
                                      Curve curve, FloatCallback onValueChanged = {}, Callback finishedCallback = {},
                                      bool clamp = true, bool unscaledTime = false);
     static engine::Routine LerpAlpha(engine::CanvasGroup& group, float startAlpha, float endAlpha, float duration,

@@ -10,6 +10,7 @@
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
+#include "engine/physics/layers.h"
 #include "engine/platform/log.h"
 #include "gameplay_toolkit/helpers/generic_config.h"
 #include "gameplay_toolkit/helpers/pool.h"
@@ -99,6 +100,23 @@ TEST(TransformExtensions, ChildrenAndLayers) {
     EXPECT_EQ(deep.Layer(), 7);
     TransformExtensions::SetLayer(root, 8);
     EXPECT_EQ(a.Layer(), 7);  // without children only the object itself
+
+    // By name: the defaults, a name a game gave, and an unknown name that
+    // changes nothing.
+    EXPECT_TRUE(TransformExtensions::SetLayer(root, "Water", true, true));
+    EXPECT_EQ(deep.Layer(), 4);
+    engine::Layers::SetLayerName(9, "Oil");
+    EXPECT_TRUE(TransformExtensions::SetLayer(root, "Oil", false, true));
+    EXPECT_EQ(a.Layer(), 9);
+    EXPECT_EQ(deep.Layer(), 4);
+    {
+        engine::LogCapture quiet;
+        EXPECT_FALSE(TransformExtensions::SetLayer(root, "Lava", true, true));
+        EXPECT_FALSE(TransformExtensions::SetLayer(root, "", true, true));
+    }
+    EXPECT_EQ(root.Layer(), 9);
+    EXPECT_EQ(deep.Layer(), 4);
+    engine::Layers::ResetToDefaults();
 
     root.AddComponent<Marker>();
     EXPECT_EQ(SceneObjectExtensions::GetComponentInSelfOrFirstParent<Marker>(deep), root.GetComponent<Marker>());

@@ -9,6 +9,9 @@
 
 #include "engine/animation/animation_curve.h"
 #include "engine/core/engine.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "gameplay_toolkit/tweens/auto_extensions.h"
@@ -24,6 +27,11 @@ namespace {
 
 constexpr double FRAME = 0.25;
 
+// start + (end - start) * 1 misses each of these ends by a rounding step,
+// so only a tween that lands on its end exactly reads back as "to".
+const Colour FROM{0.01f, 0.02f, 0.04f, 1.0f};
+const Colour TO{0.05f, 0.1f, 0.17f, 0.0f};
+
 // Eight frames follow the start of each case.
 // Runs routines on a component of its own and writes what they do, step by
 // step, into a log: "<step> <event>", step 0 being the one inside
@@ -37,6 +45,7 @@ struct Harness {
     int step = 0;
     std::vector<std::string> log;
     engine::RoutineHandle handle;
+    std::shared_ptr<engine::Material> kept;  // a material held past its renderer
 
     engine::Transform& Target() { return target->GetTransform(); }
     void Note(const std::string& what) { log.push_back(std::to_string(step) + " " + what); }
@@ -54,6 +63,13 @@ struct Harness {
     }
     RoutineUtils::Callback NoteDone(std::function<std::string()> detail = {}) {
         return [this, detail] { Note("done" + (detail ? " " + detail() : std::string())); };
+    }
+    static std::string Rgba(const Colour& c) {
+        if (c == TO) return "to";
+        return "rgba=" + Num(c.r) + "," + Num(c.g) + "," + Num(c.a);
+    }
+    RoutineUtils::ColourCallback NoteColour(std::function<Colour()> read) {
+        return [this, read](Colour c) { Note(Rgba(read()) + (c == read() ? "" : " (callback differs)")); };
     }
     std::string PositionX() { return "x=" + Num(Target().Position().x); }
     std::string Yaw() { return "yaw=" + Num(Target().EulerAngles().y); }
@@ -200,6 +216,113 @@ const TweenCase CASES[] = {
      {"0 rgba=1,0,0.5", "1 rgba=1,0,0", "2 rgba=1,0,0", "3 done"},
      0,
      [](Harness& h) { h.target->GetComponent<engine::Image>()->SetColour({0, 0, 1, 1}); }},
+    {"LerpSpriteColour sets the sprite's colour, then lands on the end colour exactly",
+     1.0f,
+     [](Harness& h) {
+         auto& sprite = h.target->AddComponent<engine::SpriteRenderer>();
+         auto read = [&sprite] { return sprite.GetColour(); };
+         return RoutineUtils::LerpSpriteColour(sprite, FROM, TO, 0.5f, BREase::LINEAR, h.NoteColour(read),
+                                               h.NoteDone([read] { return Harness::Rgba(read()); }));
+     },
+     {"0 rgba=0.03,0.06,0.5", "1 to", "2 to", "3 done to"}},
+    {"LerpMaterialColour with a curve reaches every renderer sharing the material",
+     1.0f,
+     [](Harness& h) {
+         const auto material = engine::Material::Create("Oil", FROM);
+         h.target->AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
+         auto& other = h.engine.CreateObject("other").AddComponent<engine::MeshRenderer>();
+         other.SetSharedMaterial(material);
+         static const auto curve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+         auto read = [&other] { return other.GetSharedMaterial()->GetColour(); };
+         return RoutineUtils::LerpMaterialColour(*material, FROM, TO, 0.5f, &curve, h.NoteColour(read),
+                                                 h.NoteDone([read] { return Harness::Rgba(read()); }));
+     },
+     {"0 rgba=0.03,0.06,0.5", "1 to", "2 to", "3 done to"}},
+    {"LerpRendererColour changes the renderer's own material, not the one it shared",
+     1.0f,
+     [](Harness& h) {
+         const auto shared = engine::Material::Create("Oil", {1, 0, 0, 1});
+         auto& renderer = h.target->AddComponent<engine::MeshRenderer>();
+         renderer.SetSharedMaterial(shared);
+         h.engine.CreateObject("other").AddComponent<engine::MeshRenderer>().SetSharedMaterial(shared);
+         auto read = [&renderer] { return renderer.GetSharedMaterial()->GetColour(); };
+         return RoutineUtils::LerpRendererColour(renderer, FROM, TO, 0.5f, BREase::LINEAR, h.NoteColour(read),
+                                                 h.NoteDone([read, shared] {
+                                                     return Harness::Rgba(read()) + " shared " + Harness::Rgba(shared->GetColour());
+                                                 }));
+     },
+     {"0 rgba=0.03,0.06,0.5", "1 to", "2 to", "3 done to shared rgba=1,0,1"}},
+    {"LerpAlpha on a material keeps the colour read when it was built",
+     1.0f,
+     [](Harness& h) {
+         auto& renderer = h.target->AddComponent<engine::MeshRenderer>();
+         renderer.SetSharedMaterial(engine::Material::Create("Oil", {1, 0, 0, 1}));
+         engine::Material& material = *renderer.GetSharedMaterial();
+         auto routine = RoutineUtils::LerpAlpha(material, 1.0f, 0.0f, 0.5f, BREase::LINEAR, [&h, &material](float) {
+             h.Note(Harness::Rgba(material.GetColour()));
+         }, h.NoteDone());
+         material.SetColour({0, 1, 0, 1});  // after building, before the first step
+         return routine;
+     },
+     {"0 rgba=1,0,0.5", "1 rgba=1,0,0", "2 rgba=1,0,0", "3 done"},
+     0,
+     [](Harness& h) { h.target->GetComponent<engine::MeshRenderer>()->GetSharedMaterial()->SetColour({0, 0, 1, 1}); }},
+    {"LerpAlpha on a renderer with a curve keeps its own material's colour read when it was built",
+     1.0f,
+     [](Harness& h) {
+         auto& renderer = h.target->AddComponent<engine::MeshRenderer>();
+         renderer.SetSharedMaterial(engine::Material::Create("Oil", {1, 0, 0, 1}));
+         static const auto curve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+         auto routine = RoutineUtils::LerpAlpha(renderer, 1.0f, 0.0f, 0.5f, &curve, [&h, &renderer](float) {
+             h.Note(Harness::Rgba(renderer.GetSharedMaterial()->GetColour()));
+         }, h.NoteDone());
+         renderer.GetSharedMaterial()->SetColour({0, 1, 0, 1});
+         return routine;
+     },
+     {"0 rgba=1,0,0.5", "1 rgba=1,0,0", "2 rgba=1,0,0", "3 done"},
+     0,
+     [](Harness& h) { h.target->GetComponent<engine::MeshRenderer>()->GetSharedMaterial()->SetColour({0, 0, 1, 1}); }},
+    {"A shortcut tween of a sprite destroyed midway ends without touching it",
+     1.0f,
+     {},
+     {"0 rgba=0.02,0.04,0.75", "1 rgba=0.03,0.06,0.5", "2 rgba=0.04,0.08,0.25"},
+     1,
+     [](Harness& h) { h.engine.Destroy(*h.target); },
+     false,
+     [](Harness& h) {
+         auto& sprite = h.target->AddComponent<engine::SpriteRenderer>();
+         return AutoExtensions::AutoLerpColourTo(sprite, FROM, TO, 1.0f, BREase::LINEAR,
+                                                 h.NoteColour([&sprite] { return sprite.GetColour(); }), h.NoteDone());
+     }},
+    {"A shortcut alpha tween of a material that everyone let go ends at once",
+     1.0f,
+     {},
+     {"0 a=0.75", "1 a=0.5"},
+     1,
+     [](Harness& h) { h.target->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(nullptr); },
+     false,
+     [](Harness& h) {
+         auto& renderer = h.target->AddComponent<engine::MeshRenderer>();
+         renderer.SetSharedMaterial(engine::Material::Create("Oil", {1, 0, 0, 1}));
+         return AutoExtensions::AutoLerpAlphaTo(*renderer.GetSharedMaterial(), 1.0f, 0.0f, 1.0f, BREase::LINEAR,
+                                                [&h](float a) { h.Note("a=" + Harness::Num(a)); }, h.NoteDone());
+     }},
+    {"A shortcut tween of a destroyed renderer leaves its material alone, even one still held",
+     1.0f,
+     {},
+     {"0 rgba=0.02,0.04,0.75", "1 rgba=0.03,0.06,0.5", "2 rgba=0.04,0.08,0.25"},
+     1,
+     [](Harness& h) {
+         h.kept = h.target->GetComponent<engine::MeshRenderer>()->GetSharedMaterial();
+         h.engine.Destroy(*h.target);
+     },
+     false,
+     [](Harness& h) {
+         auto& renderer = h.target->AddComponent<engine::MeshRenderer>();
+         return AutoExtensions::AutoLerpColourTo(renderer, FROM, TO, 1.0f, BREase::LINEAR,
+                                                 h.NoteColour([&renderer] { return renderer.GetSharedMaterial()->GetColour(); }),
+                                                 h.NoteDone());
+     }},
     {"A shortcut tween whose target is destroyed midway ends without touching it",
      1.0f,
      {},
