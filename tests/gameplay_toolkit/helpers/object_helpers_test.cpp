@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "gameplay_toolkit/helpers/pool.h"
 #include "gameplay_toolkit/helpers/scene_object_extensions.h"
 #include "gameplay_toolkit/helpers/transform_extensions.h"
+#include "tests/support/temp_folder.h"
 
 using BRGameplay::GenericConfig;
 using BRGameplay::Pool;
@@ -139,8 +139,8 @@ public:
 class MissingConfig : public GenericConfig<MissingConfig> {};
 
 struct ConfigTest : ::testing::Test {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("toolkit_config_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    test_support::TempFolder folder;
+    const std::filesystem::path& root = folder.Path();
     std::filesystem::path previousRoot = engine::Resources::Root();
     engine::TypeRegistry registry;
 
@@ -157,7 +157,6 @@ struct ConfigTest : ::testing::Test {
         engine::Resources::ClearCache();
         engine::Resources::SetRegistry(nullptr);
         engine::Resources::SetRoot(previousRoot);
-        std::filesystem::remove_all(root);
     }
     void Write(const std::string& path, const std::string& type, const std::string& fields) {
         std::ofstream(root / "Resources" / (path + ".json")) << R"({"type": ")" << type << R"(", "fields": )" << fields << "}";
