@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "engine/platform/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -115,9 +115,8 @@ TEST(Gzip, CommandLineGzipReadsOurOutput) {
     if (std::system("gzip --version > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "gzip(1) not installed";
     }
-    char folderName[] = "/tmp/welldriver-gzip-XXXXXX";
-    ASSERT_NE(mkdtemp(folderName), nullptr);
-    const std::filesystem::path folder = folderName;
+    const test_support::TempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     const std::string text = Samples()[2] + Samples()[4];
     {
         std::ofstream file(folder / "in.gz", std::ios::binary);
@@ -125,11 +124,7 @@ TEST(Gzip, CommandLineGzipReadsOurOutput) {
     }
     const std::string command = "gzip -dc '" + (folder / "in.gz").string() + "' > '" + (folder / "out").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    std::ifstream result(folder / "out", std::ios::binary);
-    std::stringstream read;
-    read << result.rdbuf();
-    EXPECT_EQ(read.str(), text);
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(test_support::ReadFile(folder / "out"), text);
 }
 
 TEST(Gzip, ConcatenatedMembersReadAsOneStream) {
