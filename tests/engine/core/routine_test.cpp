@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/platform/log.h"
 #include "recorder.h"
 
 using engine::Engine;
@@ -181,10 +183,18 @@ Routine Throws(test::Log* log) {
 }
 
 TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
+    engine::LogCapture errors;
+    RoutineHandle sibling = host->StartRoutine(Forever(&log));
     RoutineHandle h = host->StartRoutine(Throws(&log));
+    EXPECT_EQ(log, (test::Log{"before"}));
     engine.Step();
     EXPECT_FALSE(h.IsRunning());
-    engine.Step();  // the engine carries on
+    EXPECT_TRUE(errors.Contains(engine::LogLevel::Error, "boom"));
+    // The engine, the owner and the owner's other routine carry on.
+    EXPECT_TRUE(sibling.IsRunning());
+    const test::Log next = test::Frame(engine, log);
+    EXPECT_NE(std::find(next.begin(), next.end(), "h:update"), next.end());
+    EXPECT_NE(std::find(next.begin(), next.end(), "forever:tick"), next.end());
 }
 
 TEST_F(Routines, PlainObjectsOwnRoutinesThroughRoutineOwner) {
