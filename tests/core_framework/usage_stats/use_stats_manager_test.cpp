@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "core_framework/events/core_events.h"
 #include "core_framework/save_data/save_data_manager.h"
@@ -136,11 +138,29 @@ TEST_F(UseStatsTest, WithoutAStoreEverythingReadsZero) {
     EXPECT_FALSE(stats.GetHasBeenUpdated());
 }
 
+// Sets the local zone for one test and puts the old one back however the
+// test ends, so a failed assertion cannot change the zone of later tests.
+class ScopedZone {
+public:
+    explicit ScopedZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_saved = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedZone() {
+        if (m_saved) setenv("TZ", m_saved->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    ScopedZone(const ScopedZone&) = delete;
+    ScopedZone& operator=(const ScopedZone&) = delete;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
 TEST_F(UseStatsTest, DaysSinceInstall) {
-    const char* oldTz = std::getenv("TZ");
-    std::string saved = oldTz ? oldTz : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
+    const ScopedZone utc("UTC");
     SaveDataManager store(prefs);
     ASSERT_TRUE(store.Initialise(nullptr));
     UseStatsManager stats;
@@ -152,9 +172,6 @@ TEST_F(UseStatsTest, DaysSinceInstall) {
     EXPECT_EQ(stats.NumberOfDaysSinceInstall(), 2);
     EXPECT_EQ(stats.NumberOfDaysSinceInstallIgnoringTime(), 3);
     EXPECT_EQ(stats.DateTimeSinceInstall().time_since_epoch().count(), T0);
-    if (oldTz) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
 }
 
 }  // namespace
