@@ -9,6 +9,8 @@
 #include "core_framework/events/core_events.h"
 #include "core_framework/events/game_core_events.h"
 #include "core_framework/events/ui_events.h"
+#include "core_framework/ui/pop_up_base.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 
 using BRCore::CoreEvents;
@@ -39,11 +41,9 @@ struct Listener : engine::Object {
 }  // namespace
 
 TEST_F(HubTest, EachSendRaisesItsOwnEventWithItsArgument) {
-    int popUpStandIn = 0;
-    // Only the address travels; nothing reads through it.
-    auto& popUp = reinterpret_cast<BRCore::UI::PopUpBase&>(popUpStandIn);
-
-    std::vector<std::string> calls;
+    std::vector<std::string> calls;  // outlives the engine, whose teardown might still send
+    engine::Engine engine;
+    auto& popUp = engine.CreateObject("popup").AddComponent<BRCore::UI::PopUpBase>();
     auto record = [&calls](std::string what) { return [&calls, what] { calls.push_back(what); }; };
     CoreEvents::SystemBackPressed.Add(record("back"));
     CoreEvents::PopupShown.Add([&](BRCore::UI::PopUpBase& p) { calls.push_back(&p == &popUp ? "shown" : "?"); });
