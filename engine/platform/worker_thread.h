@@ -27,7 +27,10 @@ public:
     WorkerTask& operator=(const WorkerTask&) = delete;
 
     // Starts the function on a new thread. One-shot: answers false (and does
-    // nothing) when the task was already started.
+    // nothing) when the task was already started. A task that was taken but
+    // whose thread could not be made answers true and is done at once, with
+    // Failed() set and the reason in Error(), so a waiter polls it like any
+    // other task.
     bool Start(std::function<void()> function);
 
     bool IsStarted() const { return m_started; }
