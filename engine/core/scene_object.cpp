@@ -35,8 +35,8 @@ void SceneObject::RefreshActiveInHierarchy() {
     const bool now = m_activeSelf && (!parent || parent->GetObject().m_activeInHierarchy);
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
-    // Hooks may add components or re-parent children: walk by index over a
-    // copy of the children.
+    // Hooks may add components or re-parent children: components are walked
+    // by index, children through handles taken before the first hook.
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component& c = *m_components[i];
         if (c.m_doomed) continue;
@@ -47,8 +47,12 @@ void SceneObject::RefreshActiveInHierarchy() {
             m_engine->DeactivateComponent(c);
         }
     }
-    auto children = m_transform.Children();
-    for (Transform* child : children) child->GetObject().RefreshActiveInHierarchy();
+    // Handles, not pointers: a hook may destroy a sibling at once.
+    std::vector<Ref<SceneObject>> children;
+    children.reserve(m_transform.ChildCount());
+    for (Transform* child : m_transform.Children()) children.emplace_back(&child->GetObject());
+    for (const Ref<SceneObject>& child : children)
+        if (child && child->GetTransform().Parent() == &m_transform) child->RefreshActiveInHierarchy();
 }
 
 }  // namespace engine

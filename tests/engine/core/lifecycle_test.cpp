@@ -188,3 +188,31 @@ TEST(FrameGuard, StepFromInsideAFrameIsRefusedEvenFromDestroyHooks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Activation, AHookThatDestroysASiblingAtOnceIsSafe) {
+    Engine engine;
+    SceneObject& parent = engine.CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& first = engine.CreateObject("first", &parent.GetTransform());
+    SceneObject& second = engine.CreateObject("second", &parent.GetTransform());
+    struct Wrecker : engine::Component {
+        engine::Ref<SceneObject> victim;
+        void OnEnabled() override {
+            if (victim) GetEngine().DestroyImmediate(*victim);
+        }
+    };
+    struct Counter : engine::Component {
+        int* enabled = nullptr;
+        void OnEnabled() override { ++*enabled; }
+    };
+    int secondEnabled = 0;
+    first.AddComponent<Wrecker>().victim = engine::Ref<SceneObject>(second);
+    second.AddComponent<Counter>().enabled = &secondEnabled;
+    parent.SetActive(true);  // first's hook destroys second before its turn
+    EXPECT_EQ(secondEnabled, 0);
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 1u);
+}
+
+}  // namespace
