@@ -155,6 +155,9 @@ void Engine::DestroyNow(SceneObject& object) {
         }
     object.m_transform.Detach();
     object.m_scene = nullptr;
+    // Components the hooks above added to a doomed object go with it.
+    for (SceneObject* o : doomed)
+        for (auto& c : o->m_components) c->m_doomed = true;
     ForgetDoomed();
     for (SceneObject* o : doomed) {
         // Hooks above may have added components (or children) to a doomed

@@ -216,3 +216,27 @@ TEST(Activation, AHookThatDestroysASiblingAtOnceIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Activation, AComponentAddedByADestroyHookGoesWithItsObject) {
+    Engine engine;
+    struct Late : engine::Component {
+        int* updates = nullptr;
+        void OnUpdate() override { ++*updates; }
+    };
+    struct Spawner : engine::Component {
+        int* updates = nullptr;
+        void OnDestroyed() override { GetObject().AddComponent<Late>().updates = updates; }
+    };
+    int updates = 0;
+    SceneObject& o = engine.CreateObject("o");
+    o.AddComponent<Spawner>().updates = &updates;
+    engine.Step();
+    engine.Destroy(o);
+    engine.Step(3);
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+}  // namespace
