@@ -134,34 +134,56 @@ void Engine::ForgetDoomed() {
 
 void Engine::DestroyNow(SceneObject& object) {
     if (object.m_tearingDown) return;
+    // Disable always comes before destroy. The hooks may add components or
+    // children to the doomed tree; those get their hooks in a further pass
+    // and go with it (a few passes at most: a tree that keeps growing from
+    // its own destroy hooks is cut off).
+    constexpr int MAX_PASSES = 8;
     std::vector<SceneObject*> doomed;
-    CollectSubtree(object, doomed);
-    for (SceneObject* o : doomed) {
-        o->m_tearingDown = true;
-        o->MarkBeingDestroyed();
+    std::vector<SceneObject*> tree;
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        tree.clear();
+        CollectSubtree(object, tree);
+        bool fresh = false;
+        for (SceneObject* o : tree)
+            if (!o->m_tearingDown) {
+                o->m_tearingDown = true;
+                o->MarkBeingDestroyed();
+                doomed.push_back(o);
+                fresh = true;
+            }
+        for (SceneObject* o : doomed)
+            for (auto& c : o->m_components)
+                if (!c->m_doomed) {
+                    c->m_doomed = true;
+                    fresh = true;
+                }
+        if (!fresh) break;
+        for (SceneObject* o : doomed)
+            for (size_t i = 0; i < o->m_components.size(); ++i) DeactivateComponent(*o->m_components[i]);
+        for (SceneObject* o : doomed)
+            for (size_t i = 0; i < o->m_components.size(); ++i) {
+                Component& c = *o->m_components[i];
+                m_routines.StopAll(&c);
+                if (c.m_created && !c.m_destroyed) {
+                    c.m_destroyed = true;
+                    c.OnDestroyed();
+                }
+            }
+    }
+    tree.clear();
+    CollectSubtree(object, tree);
+    for (SceneObject* o : tree) {
+        if (!o->m_tearingDown) {
+            o->m_tearingDown = true;
+            doomed.push_back(o);
+        }
         for (auto& c : o->m_components) c->m_doomed = true;
     }
-    // Disable always comes before destroy.
-    for (SceneObject* o : doomed)
-        for (size_t i = 0; i < o->m_components.size(); ++i) DeactivateComponent(*o->m_components[i]);
-    for (SceneObject* o : doomed)
-        for (size_t i = 0; i < o->m_components.size(); ++i) {
-            Component& c = *o->m_components[i];
-            m_routines.StopAll(&c);
-            if (c.m_created && !c.m_destroyed) {
-                c.m_destroyed = true;
-                c.OnDestroyed();
-            }
-        }
     object.m_transform.Detach();
     object.m_scene = nullptr;
-    // Components the hooks above added to a doomed object go with it.
-    for (SceneObject* o : doomed)
-        for (auto& c : o->m_components) c->m_doomed = true;
     ForgetDoomed();
     for (SceneObject* o : doomed) {
-        // Hooks above may have added components (or children) to a doomed
-        // object; they go too, without hooks of their own.
         const size_t index = o->m_poolIndex;
         std::swap(m_objects[index], m_objects.back());
         m_objects[index]->m_poolIndex = index;

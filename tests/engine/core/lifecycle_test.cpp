@@ -239,4 +239,23 @@ TEST(Activation, AComponentAddedByADestroyHookGoesWithItsObject) {
     EXPECT_EQ(engine.ObjectCount(), 0u);
 }
 
+TEST(Activation, AChildMadeByADestroyHookGoesWithItsParent) {
+    test::Log log;
+    Engine engine;
+    struct Spawner : engine::Component {
+        test::Log* log = nullptr;
+        void OnDestroyed() override {
+            engine::SceneObject& child = GetEngine().CreateObject("late child", &GetTransform());
+            child.AddComponent<Recorder>(*log, "late");
+        }
+    };
+    SceneObject& o = engine.CreateObject("o");
+    o.AddComponent<Spawner>().log = &log;
+    engine.Step();
+    engine.Destroy(o);
+    engine.Step(2);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+    EXPECT_EQ(log, (test::Log{"late:created", "late:enabled", "late:disabled", "late:destroyed"}));
+}
+
 }  // namespace
