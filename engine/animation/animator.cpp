@@ -10,8 +10,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/log.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
 
 template <>
 struct engine::EnumNames<engine::Animator::UpdateMode> {
@@ -394,24 +392,6 @@ void Animator::ApplyCurves(const LayerRuntime& rt, const AnimatorLayer& layer) {
             case AnimatedProperty::LocalScaleX: scale.x = s.value; target->SetLocalScale(scale); break;
             case AnimatedProperty::LocalScaleY: scale.y = s.value; target->SetLocalScale(scale); break;
             case AnimatedProperty::LocalScaleZ: scale.z = s.value; target->SetLocalScale(scale); break;
-            case AnimatedProperty::ColourR:
-            case AnimatedProperty::ColourG:
-            case AnimatedProperty::ColourB:
-            case AnimatedProperty::ColourA:
-                for (Graphic* graphic : target->GetObject().GetComponents<Graphic>()) {
-                    Colour colour = graphic->GetColour();
-                    float* channel = s.curve->kind == AnimatedProperty::ColourR   ? &colour.r
-                                     : s.curve->kind == AnimatedProperty::ColourG ? &colour.g
-                                     : s.curve->kind == AnimatedProperty::ColourB ? &colour.b
-                                                                                  : &colour.a;
-                    if (*channel == s.value) continue;  // spares a mesh rebuild
-                    *channel = s.value;
-                    graphic->SetColour(colour);
-                }
-                break;
-            case AnimatedProperty::GroupAlpha:
-                for (CanvasGroup* group : target->GetObject().GetComponents<CanvasGroup>()) group->SetAlpha(s.value);
-                break;
             case AnimatedProperty::Custom:
                 for (const auto& c : target->GetObject().Components())
                     if (auto* receiver = dynamic_cast<AnimatedPropertyTarget*>(c.get()))

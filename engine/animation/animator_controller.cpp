@@ -52,9 +52,6 @@ std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name) {
         {"localPosition.x", AnimatedProperty::LocalPositionX}, {"localPosition.y", AnimatedProperty::LocalPositionY},
         {"localPosition.z", AnimatedProperty::LocalPositionZ}, {"localScale.x", AnimatedProperty::LocalScaleX},
         {"localScale.y", AnimatedProperty::LocalScaleY},       {"localScale.z", AnimatedProperty::LocalScaleZ},
-        {"colour.r", AnimatedProperty::ColourR},               {"colour.g", AnimatedProperty::ColourG},
-        {"colour.b", AnimatedProperty::ColourB},               {"colour.a", AnimatedProperty::ColourA},
-        {"alpha", AnimatedProperty::GroupAlpha},
     };
     for (const auto& [text, kind] : known)
         if (text == name) return kind;

@@ -108,9 +108,10 @@ struct AnimationClipEvent {
 enum class AnimatedProperty {
     LocalPositionX, LocalPositionY, LocalPositionZ,
     LocalScaleX, LocalScaleY, LocalScaleZ,
-    ColourR, ColourG, ColourB, ColourA,  // of the target's Graphics
-    GroupAlpha,                          // of the target's CanvasGroups
-    Custom,  // handed to AnimatedPropertyTarget components
+    // Any other name ("colour.a" of graphics and sprites, "alpha" of canvas
+    // groups, "fillAmount" of images, ...) is handed to the target's
+    // AnimatedPropertyTarget components, which know their own names.
+    Custom,
 };
 
 struct PropertyCurve {

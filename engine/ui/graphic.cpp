@@ -68,6 +68,7 @@ bool Graphic::SetAnimatedProperty(std::string_view property, float value) {
                      : property == "colour.a" ? &m_colour.a
                                               : nullptr;
     if (!channel) return false;
+    if (*channel == value) return true;  // spares a mesh rebuild
     *channel = value;
     SetVerticesDirty();
     return true;

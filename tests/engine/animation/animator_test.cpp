@@ -15,6 +15,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "tests/support/temp_folder.h"
@@ -365,6 +366,23 @@ struct FillTarget : Component, AnimatedPropertyTarget {
         return true;
     }
 };
+
+// Colour curves reach every component that owns the channel, sprites as
+// well as UI graphics.
+TEST_F(AnimatorTest, ColourCurvesDriveGraphicsAndSprites) {
+    SceneObject& flag = engine.CreateObject("Flag", &object.GetTransform());
+    auto& sprite = flag.AddComponent<SpriteRenderer>();
+    auto& image = flag.AddComponent<Image>();
+    AnimatorState fade = State("Fade", 1, false);
+    fade.clip.curves = {{"Flag", "colour.a", AnimationCurve::Linear(0, 1, 1, 0)},
+                        {"Flag", "colour.g", AnimationCurve::Constant(0, 1, 0.25f)}};
+    animator.SetController(Controller({fade}));
+    animator.Update(0.5f);
+    EXPECT_NEAR(sprite.GetColour().a, 0.5f, 1e-4f);
+    EXPECT_NEAR(sprite.GetColour().g, 0.25f, 1e-4f);
+    EXPECT_NEAR(image.GetColour().a, 0.5f, 1e-4f);
+    EXPECT_NEAR(image.GetColour().g, 0.25f, 1e-4f);
+}
 
 TEST_F(AnimatorTest, CrossFadeBlendsIntoTheNextState) {
     SceneObject& panel = engine.CreateObject("Panel", &object.GetTransform());
