@@ -1,9 +1,9 @@
 #pragma once
 // AnimatedPropertyTarget: implemented by components whose values clips may
-// drive beyond the ones the Animator knows itself (Transform position and
-// scale, Graphic colour, CanvasGroup alpha): a material value, a fill
-// amount. The Animator offers every curve value of another property name to
-// each component of the curve's target object that implements this.
+// drive (a graphic's or sprite's colour channels, a canvas group's alpha, a
+// fill amount). The Animator moves Transform position and scale itself and
+// offers every other curve value, by property name, to each component of the
+// curve's target object that implements this.
 
 #include <string_view>
 

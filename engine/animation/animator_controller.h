@@ -34,9 +34,10 @@
 //
 // Curve properties: "localPosition.x|y|z" and "localScale.x|y|z" act on
 // the target's Transform (on a UI element that moves its anchored
-// position); "colour.r|g|b|a" on every Graphic of the target; "alpha" on its
-// CanvasGroups; any other name is offered to the target's components that
-// implement AnimatedPropertyTarget. The target is a path below the
+// position); every other name is offered to the target's components that
+// implement AnimatedPropertyTarget, which know their own names
+// ("colour.r|g|b|a" of graphics and sprite renderers, "alpha" of canvas
+// groups, "fillAmount" of images). The target is a path below the
 // animator's object ("" is the object itself); a target that is not there
 // is skipped.
 
