@@ -94,8 +94,10 @@ void EventSystem::UnregisterCanvas(Canvas& canvas) {
 }
 
 void EventSystem::UpdateLayouts() {
-    const std::vector<Canvas*> canvases = m_canvases;
-    for (Canvas* c : canvases)
+    // A layout hook may enable or disable canvases: walk a copy, kept in a
+    // member so a steady frame allocates nothing.
+    m_layoutScratch.assign(m_canvases.begin(), m_canvases.end());
+    for (Canvas* c : m_layoutScratch)
         if (std::find(m_canvases.begin(), m_canvases.end(), c) != m_canvases.end() && c->IsRootCanvas())
             c->UpdateLayout();
 }
@@ -143,6 +145,12 @@ std::string EventSystem::CurrentSelectedTag() const {
 }
 
 void EventSystem::OnInput(Engine&) {
+    // The render phase laid everything out last frame; hit tests need it
+    // fresh only when a finger has something to deliver.
+    bool pointerWork = false;
+    for (int f = 0; f < PointerInput::MAX_FINGERS && !pointerWork; ++f)
+        pointerWork = m_input.GetPointerDown(f) || m_input.GetPointerUp(f) || m_presses[f].open;
+    if (!pointerWork) return;
     UpdateLayouts();
     for (int f = 0; f < PointerInput::MAX_FINGERS; ++f) HandleFinger(f);
 }

@@ -72,6 +72,7 @@ private:
     Display& m_display;
     EventToken m_displayToken;
     std::vector<Canvas*> m_canvases;
+    std::vector<Canvas*> m_layoutScratch;
     Press m_presses[PointerInput::MAX_FINGERS];
     Ref<SceneObject> m_selected;
 };
