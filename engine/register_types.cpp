@@ -5,6 +5,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -41,6 +42,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Camera>("Camera");
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<SpriteRenderer>("SpriteRenderer");
+    registry.RegisterComponent<LineRenderer>("LineRenderer");
     registry.RegisterAsset<Material>("Material");
 
     // Physics
