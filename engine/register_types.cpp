@@ -5,10 +5,12 @@
 #include "engine/content/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_brain.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/virtual_camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -40,6 +42,8 @@ void RegisterEngineTypes(TypeRegistry& registry) {
 
     // Rendering
     registry.RegisterComponent<Camera>("Camera");
+    registry.RegisterComponent<VirtualCamera>("VirtualCamera");
+    registry.RegisterComponent<CameraBrain>("CameraBrain");
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<SpriteRenderer>("SpriteRenderer");
     registry.RegisterComponent<LineRenderer>("LineRenderer");
