@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core_framework/register_types.h"
+#include "core_framework/startup/startup_modules.h"
+#include "game/register_types.h"
 #include "gameplay_toolkit/register_types.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
@@ -53,6 +55,7 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     engine::RegisterEngineTypes(registry);
     BRCore::RegisterCoreTypes(registry);
     BRGameplay::RegisterToolkitTypes(registry);
+    OilField::RegisterGameTypes(registry);
 }
 
 // The boot scene's name from <root>/boot.json.
@@ -96,6 +99,7 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     engine::Engine engine(std::make_unique<engine::SimulatedFrameClock>(FRAME_SECONDS));
     engine.SetPreferences(&preferences);
     engine::SceneManager& scenes = engine.GetSubsystem<engine::SceneManager>();
+    OilField::RegisterGameModules(engine.GetSubsystem<BRCore::StartupModules>());
 
     std::string bootScene;
     std::string error;
