@@ -6,6 +6,19 @@
 #include "game/events/game_tags_layers.h"
 #include "game/events/project_components.h"
 #include "game/events/project_save_data_interface.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/face_camera.h"
+#include "game/camera/rotate_flare_holder.h"
+#include "game/camera/wobble.h"
+#include "game/tutorial/central_oil_station_ftue_item.h"
+#include "game/tutorial/construction_area_ftue_item.h"
+#include "game/tutorial/ftue_animator.h"
+#include "game/tutorial/ftue_controller.h"
+#include "game/tutorial/initial_barrel_ftue_item.h"
+#include "game/tutorial/oil_deposit_ftue_item.h"
+#include "game/tutorial/pipeline_upgrade_ftue_item.h"
+#include "game/tutorial/player_ftue_arrow.h"
+#include "game/tutorial/truck_ftue_item.h"
 
 namespace OilField {
 
@@ -15,6 +28,23 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ProjectSceneRoot>("ProjectSceneRoot");
     registry.RegisterComponent<ProjectDebugPageCreator>("ProjectDebugPageCreator");
     registry.RegisterAsset<ConfigParams>("ConfigParams");
+
+    // Tutorial
+    registry.RegisterComponent<FTUEController>("FTUEController");
+    registry.RegisterComponent<OilDepositFTUEItem>("OilDepositFTUEItem");
+    registry.RegisterComponent<ConstructionAreaFTUEItem>("ConstructionAreaFTUEItem");
+    registry.RegisterComponent<CentralOilStationFTUEItem>("CentralOilStationFTUEItem");
+    registry.RegisterComponent<InitialBarrelFTUEItem>("InitialBarrelFTUEItem");
+    registry.RegisterComponent<PipelineUpgradeFTUEItem>("PipelineUpgradeFTUEItem");
+    registry.RegisterComponent<TruckFTUEItem>("TruckFTUEItem");
+    registry.RegisterComponent<FTUEAnimator>("FTUEAnimator");
+    registry.RegisterComponent<PlayerFTUEArrow>("PlayerFTUEArrow");
+
+    // Camera and view effects
+    registry.RegisterComponent<CameraController>("CameraController");
+    registry.RegisterComponent<FaceCamera>("FaceCamera");
+    registry.RegisterComponent<Wobble>("Wobble");
+    registry.RegisterComponent<RotateFlareHolder>("RotateFlareHolder");
 }
 
 void RegisterGameModules(BRCore::StartupModules& modules) {

@@ -1,0 +1,28 @@
+#pragma once
+// ConstructionAreaFTUEItem: the step that points at a construction area until its stage is paid.
+// Its key is the area's id. Disabling switches the area off; showing
+// switches it on, asks to be told when it is paid (then the hint goes with
+// its animation and the step is saved complete), then shows the hint.
+
+#include "engine/core/object.h"
+#include "game/tutorial/ftue_item_base.h"
+
+namespace OilField {
+
+class IFTUEArea;
+
+class ConstructionAreaFTUEItem : public FTUEItemBase {
+public:
+    void ShowFTUE(float delay, std::function<void()> delayCallback = {}) override;
+    void DisableObject() override;
+    std::string GetFTUEKey() const override;
+
+    IFTUEArea* GetArea() const { return m_constructionArea.Get(); }
+    void SetArea(IFTUEArea* area);
+    void Reflect(engine::Fields& fields) override;
+
+private:
+    engine::Ref<IFTUEArea> m_constructionArea;
+};
+
+}  // namespace OilField
