@@ -1,6 +1,7 @@
 // Decode and encode of a backend-reply-like document (~600 KB: arrays of
 // records with texts, ints, longs, floats, nested objects and lists) with
-// our codec beside nlohmann/json and RapidJSON, all on the same text.
+// our codec beside nlohmann/json and RapidJSON, all on the same text, with
+// the heap allocations each makes per operation.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "bench/alloc_counter.h"
 #include "core_framework/json/json.h"
 #include "core_framework/json/json_serializer.h"
 #include "engine/platform/random.h"
@@ -63,65 +65,77 @@ const std::string& ReplyText() {
 
 void Decode_Ours(benchmark::State& state) {
     const std::string& text = ReplyText();
+    const long allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         bool ok = false;
         BRCore::JsonValue v = JSON::JsonDecode(text, ok);
         if (!ok) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(v);
     }
+    state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 void Decode_Nlohmann(benchmark::State& state) {
     const std::string& text = ReplyText();
+    const long allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         nlohmann::json v = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(v);
     }
+    state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 void Decode_RapidJSON(benchmark::State& state) {
     const std::string& text = ReplyText();
+    const long allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         rapidjson::Document d;
         d.Parse(text.c_str(), text.size());
         if (d.HasParseError()) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(d);
     }
+    state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 void Encode_Ours(benchmark::State& state) {
     const BRCore::JsonValue tree = JSON::JsonDecode(std::string_view(ReplyText()));
     size_t bytes = 0;
+    const long allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         std::optional<std::string> text = JSON::JsonEncode(tree);
         bytes = text ? text->size() : 0;
         benchmark::DoNotOptimize(text);
     }
+    state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 void Encode_OursPretty(benchmark::State& state) {
     const BRCore::JsonValue tree = JSON::JsonDecode(std::string_view(ReplyText()));
     size_t bytes = 0;
+    const long allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         std::optional<std::string> text = BRCore::JsonSerializer::JsonEncode(tree, true);
         bytes = text ? text->size() : 0;
         benchmark::DoNotOptimize(text);
     }
+    state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 void Encode_Nlohmann(benchmark::State& state) {
     const nlohmann::json tree = nlohmann::json::parse(ReplyText());
     size_t bytes = 0;
+    const long allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         std::string text = tree.dump();
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
+    state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
@@ -129,6 +143,7 @@ void Encode_RapidJSON(benchmark::State& state) {
     rapidjson::Document tree;
     tree.Parse(ReplyText().c_str(), ReplyText().size());
     size_t bytes = 0;
+    const long allocationsBefore = bench::Allocations();
     for (auto _ : state) {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -136,6 +151,7 @@ void Encode_RapidJSON(benchmark::State& state) {
         bytes = buffer.GetSize();
         benchmark::DoNotOptimize(buffer.GetString());
     }
+    state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 

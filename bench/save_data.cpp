@@ -1,8 +1,11 @@
 // Saving and loading every bucket of a typical save: the framework's
 // buckets, the toolkit's, and a game bucket with per-level machine state for
-// ten levels.
+// ten levels; beside the save, the raw work it cannot avoid: libdeflate at
+// level 6 (one compressor, made once) and Base64 over the same table texts.
 
 #include <benchmark/benchmark.h>
+
+#include <libdeflate.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "core_framework/save_data/bucket_base.h"
 #include "core_framework/save_data/core_buckets.h"
 #include "core_framework/save_data/save_data_manager.h"
+#include "engine/platform/base64.h"
 #include "engine/platform/preference_store.h"
 
 namespace {
@@ -78,6 +82,38 @@ void BM_SaveAllBuckets(benchmark::State& state) {
     state.counters["buckets"] = static_cast<double>(m.Buckets().size());
 }
 BENCHMARK(BM_SaveAllBuckets)->Unit(benchmark::kMicrosecond);
+
+// The same table texts a save compresses, packed with libdeflate and
+// Base64 and nothing else.
+void BM_RawDeflateBase64(benchmark::State& state) {
+    engine::MemoryPreferenceStore prefs;
+    Project project;
+    BRCore::SaveDataManager m(prefs);
+    m.Initialise(&project);
+    FillTypicalSave(m);
+    std::vector<std::string> texts;
+    for (const auto& bucket : m.Buckets()) {
+        auto names = bucket->KeyNames();
+        bucket->SetValue(std::string(names.front()) + "_touch", int32_t{1});
+        texts.push_back(bucket->BuildDecompressedData().value_or(""));
+    }
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    std::vector<char> packed;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            packed.resize(libdeflate_gzip_compress_bound(compressor, text.size()));
+            const size_t n = libdeflate_gzip_compress(compressor, text.data(), text.size(), packed.data(), packed.size());
+            std::string encoded = engine::Base64Encode(std::string_view(packed.data(), n));
+            bytes = encoded.size();
+            benchmark::DoNotOptimize(encoded);
+        }
+    }
+    libdeflate_free_compressor(compressor);
+    state.counters["buckets"] = static_cast<double>(texts.size());
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_RawDeflateBase64)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadAllBuckets(benchmark::State& state) {
     engine::MemoryPreferenceStore prefs;
