@@ -1,6 +1,7 @@
 #include "core_framework/json/json_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,8 +14,6 @@
 namespace BRCore::JsonCodec {
 
 namespace {
-
-enum class Token { None, ObjectOpen, ObjectClose, ArrayOpen, ArrayClose, Colon, Comma, String, Number, True, False, Null };
 
 bool ParseHex4(std::string_view s, size_t at, char32_t& out) {
     if (at + 4 > s.size()) return false;
@@ -29,10 +28,6 @@ bool ParseHex4(std::string_view s, size_t at, char32_t& out) {
     }
     out = v;
     return true;
-}
-
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 // True when a float text that overflowed the parser is in fact below the
@@ -71,165 +66,183 @@ bool IsUnderflow(std::string_view text) {
     return digitPosition + exponent < 0;
 }
 
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One pass over the text: every value is read where it starts, numbers are
+// scanned once, and the members and elements of a container are built in a
+// buffer of its nesting level, then move once into a vector of the right
+// size.
 class Decoder {
 public:
-    Decoder(std::string_view text, bool& success) : m_s(text), m_success(success) {}
+    Decoder(std::string_view text, bool& success)
+        : m_p(text.data()), m_end(text.data() + text.size()), m_success(success) {}
 
-    JsonValue Run() { return ParseValue(); }
+    JsonValue Run() {
+        JsonValue out;
+        if (!ParseValue(out)) {
+            m_success = false;
+            // A failed container or text is null; a number keeps its zero.
+            if (!out.IsNumber()) return JsonValue();
+        }
+        return out;
+    }
 
 private:
     void SkipWhite() {
-        while (m_i < m_s.size()) {
-            const char c = m_s[m_i];
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-            ++m_i;
+        while (m_p < m_end && IsWhite(*m_p)) ++m_p;
+    }
+
+    bool Rest(std::string_view word) const {
+        return static_cast<size_t>(m_end - m_p) >= word.size() && std::memcmp(m_p, word.data(), word.size()) == 0;
+    }
+
+    // Whether a token starts here: a structural character, a quote, a number
+    // or one of the three words. Inside a container anything else fails.
+    bool StartsToken() const {
+        switch (*m_p) {
+            case '{': case '}': case '[': case ']': case ',': case '"': case ':': case '-':
+            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+                return true;
+            case 'f': return Rest("false");
+            case 't': return Rest("true");
+            case 'n': return Rest("null");
+            default: return false;
         }
     }
 
-    Token LookAhead() {
-        const size_t saved = m_i;
-        const Token t = Next();
-        m_i = saved;
-        return t;
-    }
-
-    Token Next() {
+    bool ParseValue(JsonValue& out) {
         SkipWhite();
-        if (m_i >= m_s.size()) return Token::None;
-        const char c = m_s[m_i++];
-        switch (c) {
-            case '{': return Token::ObjectOpen;
-            case '}': return Token::ObjectClose;
-            case '[': return Token::ArrayOpen;
-            case ']': return Token::ArrayClose;
-            case ',': return Token::Comma;
-            case '"': return Token::String;
-            case ':': return Token::Colon;
-            default: break;
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) return Token::Number;
-        --m_i;
-        const std::string_view rest = m_s.substr(m_i);
-        if (rest.starts_with("false")) {
-            m_i += 5;
-            return Token::False;
-        }
-        if (rest.starts_with("true")) {
-            m_i += 4;
-            return Token::True;
-        }
-        if (rest.starts_with("null")) {
-            m_i += 4;
-            return Token::Null;
-        }
-        return Token::None;
-    }
-
-    JsonValue Fail() {
-        m_success = false;
-        return JsonValue();
-    }
-
-    JsonValue ParseValue() {
-        switch (LookAhead()) {
-            case Token::String: {
+        if (m_p >= m_end) return false;
+        switch (*m_p) {
+            case '"': {
+                ++m_p;
                 std::string text;
-                if (!ParseString(text)) return Fail();
-                return JsonValue(std::move(text));
+                if (!ParseStringBody(text)) return false;
+                out = JsonValue(std::move(text));
+                return true;
             }
-            case Token::Number: return ParseNumber();
-            case Token::ObjectOpen: return ParseObject();
-            case Token::ArrayOpen: return ParseArray();
-            case Token::True: Next(); return JsonValue(true);
-            case Token::False: Next(); return JsonValue(false);
-            case Token::Null: Next(); return JsonValue();
-            default: return Fail();
+            case '{': return ParseObject(out);
+            case '[': return ParseArray(out);
+            case '-':
+            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+                return ParseNumber(out);
+            case 't':
+                if (!Rest("true")) return false;
+                m_p += 4;
+                out = JsonValue(true);
+                return true;
+            case 'f':
+                if (!Rest("false")) return false;
+                m_p += 5;
+                out = JsonValue(false);
+                return true;
+            case 'n':
+                if (!Rest("null")) return false;
+                m_p += 4;
+                return true;
+            default: return false;
         }
     }
 
-    // Reads the items of an object or an array, from its opening character to
-    // its closing token, and hands back the ones it read. Items gather in one
-    // buffer shared by every container of the decode (a nested one appends
-    // after its parent's pending items and takes its own back off), then move
-    // once into a vector of the right size. Commas are skipped wherever they
-    // stand.
-    template <class Buffer, class ReadItem>
-    std::optional<Buffer> ParseItems(Token close, Buffer& scratch, ReadItem readItem) {
-        if (++m_depth > JSON_MAX_DEPTH) {
-            Fail();
-            return std::nullopt;
-        }
-        SkipWhite();
-        ++m_i;  // { or [
-        const size_t first = scratch.size();
+    // Commas are skipped wherever they stand. Answers false at the end of
+    // the text or before something that is no token.
+    bool NextItem(char close, bool& closed) {
         for (;;) {
-            const Token t = LookAhead();
-            if (t == Token::None) {
-                Fail();
-                return std::nullopt;
-            }
-            if (t == Token::Comma) {
-                Next();
+            SkipWhite();
+            if (m_p >= m_end) return false;
+            const char c = *m_p;
+            if (c == ',') {
+                ++m_p;
                 continue;
             }
-            if (t == close) {
-                Next();
-                break;
+            if (c == close) {
+                ++m_p;
+                closed = true;
+                return true;
             }
-            if (!readItem(scratch)) return std::nullopt;
+            closed = false;
+            return StartsToken();
         }
-        Buffer items(std::make_move_iterator(scratch.begin() + static_cast<ptrdiff_t>(first)),
-                     std::make_move_iterator(scratch.end()));
-        scratch.resize(first);
-        --m_depth;
-        return items;
     }
 
-    JsonValue ParseObject() {
-        auto members = ParseItems(Token::ObjectClose, m_memberScratch, [this](std::vector<JsonMember>& scratch) {
-            std::string name;
-            if (!ParseString(name) || Next() != Token::Colon) {
-                Fail();
-                return false;
-            }
-            JsonValue value = ParseValue();
-            if (!m_success) return false;
-            scratch.push_back(JsonMember{std::move(name), std::move(value)});
-            return true;
-        });
-        if (!members) return JsonValue();
-        return JsonValue(JsonObject::FromMembers(std::move(*members)));
+    // Each nesting level has its own item buffer, so an item is read in
+    // place: a nested container fills the next level's buffer and never
+    // moves its parent's pending items.
+    // (A deeper level may grow the list of levels: reach a level's buffer
+    // through its index, never through a reference kept across a nested
+    // read.)
+    template <class Item>
+    size_t Level(std::vector<std::vector<Item>>& levels) {
+        if (levels.size() < static_cast<size_t>(m_depth)) levels.resize(static_cast<size_t>(m_depth));
+        levels[static_cast<size_t>(m_depth - 1)].clear();
+        return static_cast<size_t>(m_depth - 1);
     }
 
-    JsonValue ParseArray() {
-        auto list = ParseItems(Token::ArrayClose, m_arrayScratch, [this](JsonArray& scratch) {
-            JsonValue value = ParseValue();
-            if (!m_success) return false;
-            scratch.push_back(std::move(value));
-            return true;
-        });
-        if (!list) return JsonValue();
-        return JsonValue(std::move(*list));
-    }
-
-    // The character after the white space is taken as the opening quote
-    // whatever it is; stored data has relied on that.
-    bool ParseString(std::string& out) {
-        SkipWhite();
-        if (m_i >= m_s.size()) return false;
-        ++m_i;
+    bool ParseObject(JsonValue& out) {
+        if (++m_depth > JSON_MAX_DEPTH) return false;
+        ++m_p;  // {
+        const size_t level = Level(m_members);
         for (;;) {
-            // Copy the plain run up to the next quote or backslash at once.
-            size_t j = m_i;
-            while (j < m_s.size() && m_s[j] != '"' && m_s[j] != '\\') ++j;
-            out.append(m_s.data() + m_i, j - m_i);
-            m_i = j;
-            if (m_i >= m_s.size()) return false;  // unterminated
-            const char c = m_s[m_i++];
-            if (c == '"') return true;
+            bool closed = false;
+            if (!NextItem('}', closed)) return false;
+            if (closed) break;
+            // The first character of a member is taken as the key's opening
+            // quote whatever it is; stored data has relied on that.
+            ++m_p;
+            JsonMember& member = m_members[level].emplace_back();
+            if (!ParseStringBody(member.key)) return false;
+            SkipWhite();
+            if (m_p >= m_end || *m_p != ':') return false;
+            ++m_p;
+            if (!ParseValue(member.value)) return false;
+        }
+        std::vector<JsonMember>& pending = m_members[level];
+        std::vector<JsonMember> members(std::make_move_iterator(pending.begin()),
+                                        std::make_move_iterator(pending.end()));
+        pending.clear();
+        --m_depth;
+        out = JsonValue(JsonObject::FromMembers(std::move(members)));
+        return true;
+    }
+
+    bool ParseArray(JsonValue& out) {
+        if (++m_depth > JSON_MAX_DEPTH) return false;
+        ++m_p;  // [
+        const size_t level = Level(m_elements);
+        for (;;) {
+            bool closed = false;
+            if (!NextItem(']', closed)) return false;
+            if (closed) break;
+            if (!ParseValue(m_elements[level].emplace_back())) return false;
+        }
+        JsonArray& pending = m_elements[level];
+        JsonArray elements(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+        pending.clear();
+        --m_depth;
+        out = JsonValue(std::move(elements));
+        return true;
+    }
+
+    // From after the opening quote to after the closing one.
+    bool ParseStringBody(std::string& out) {
+        const char* run = m_p;
+        while (m_p < m_end && *m_p != '"' && *m_p != '\\') ++m_p;
+        if (m_p >= m_end) return false;  // unterminated
+        if (*m_p == '"') {  // the common case: no escapes at all
+            out.assign(run, static_cast<size_t>(m_p - run));
+            ++m_p;
+            return true;
+        }
+        out.assign(run, static_cast<size_t>(m_p - run));
+        for (;;) {
+            run = m_p;
+            while (m_p < m_end && *m_p != '"' && *m_p != '\\') ++m_p;
+            out.append(run, static_cast<size_t>(m_p - run));
+            if (m_p >= m_end) return false;
+            if (*m_p++ == '"') return true;
             // A backslash.
-            if (m_i >= m_s.size()) return false;
-            const char e = m_s[m_i++];
+            if (m_p >= m_end) return false;
+            const char e = *m_p++;
             switch (e) {
                 case '"': out.push_back('"'); break;
                 case '\\': out.push_back('\\'); break;
@@ -240,15 +253,16 @@ private:
                 case 'r': out.push_back('\r'); break;
                 case 't': out.push_back('\t'); break;
                 case 'u': {
+                    const std::string_view rest(m_p, static_cast<size_t>(m_end - m_p));
                     char32_t cp = 0;
-                    if (!ParseHex4(m_s, m_i, cp)) return false;
-                    m_i += 4;
+                    if (!ParseHex4(rest, 0, cp)) return false;
+                    m_p += 4;
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         char32_t low = 0;
-                        if (m_i + 6 > m_s.size() || m_s[m_i] != '\\' || m_s[m_i + 1] != 'u' ||
-                            !ParseHex4(m_s, m_i + 2, low) || low < 0xDC00 || low > 0xDFFF)
+                        if (rest.size() < 10 || rest[4] != '\\' || rest[5] != 'u' || !ParseHex4(rest, 6, low) ||
+                            low < 0xDC00 || low > 0xDFFF)
                             return false;  // a high surrogate needs its low half
-                        m_i += 6;
+                        m_p += 6;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         cp = UTF8_REPLACEMENT;  // a lone low surrogate names no character
@@ -261,84 +275,171 @@ private:
         }
     }
 
-    JsonValue ParseNumber() {
-        SkipWhite();
-        size_t end = m_i;
-        while (end < m_s.size() && IsNumberChar(m_s[end])) ++end;
-        const std::string_view text = m_s.substr(m_i, end - m_i);
-        m_i = end;
-        const char* first = text.data();
-        const char* last = text.data() + text.size();
-
-        if (text.find_first_of(".eE") != std::string_view::npos) {
+    // The number's text is the run of number characters; one with ".", "e"
+    // or "E" is a float, the rest integers typed by their length.
+    bool ParseNumber(JsonValue& out) {
+        const char* first = m_p;
+        bool isFloat = false;
+        bool plain = true;  // an optional '-' then digits only
+        const char* digits = *m_p == '-' ? m_p + 1 : m_p;
+        for (; m_p < m_end; ++m_p) {
+            const char c = *m_p;
+            if (c >= '0' && c <= '9') continue;
+            if (c == '.' || c == 'e' || c == 'E') isFloat = true;
+            else if (c != '+' && c != '-') break;
+            if (m_p != first) plain = false;
+        }
+        const char* last = m_p;
+        const size_t length = static_cast<size_t>(last - first);
+        if (isFloat) {
             float f = 0;
             auto [p, ec] = std::from_chars(first, last, f);
-            if (ec == std::errc::result_out_of_range && p == last && IsUnderflow(text))
-                return JsonValue(text[0] == '-' ? -0.0f : 0.0f);
-            if (ec != std::errc() || p != last) {
-                m_success = false;
-                return JsonValue(0.0f);
+            if (ec == std::errc::result_out_of_range && p == last && IsUnderflow({first, length})) {
+                out = JsonValue(*first == '-' ? -0.0f : 0.0f);
+                return true;
             }
-            return JsonValue(f);
+            if (ec != std::errc() || p != last) {
+                out = JsonValue(0.0f);
+                return false;
+            }
+            out = JsonValue(f);
+            return true;
         }
-        if (text.size() <= 9) {
+        const size_t digitCount = static_cast<size_t>(last - digits);
+        if (plain && digitCount > 0 && digitCount <= 18) {
+            int64_t v = 0;
+            for (const char* d = digits; d < last; ++d) v = v * 10 + (*d - '0');
+            if (digits != first) v = -v;
+            if (length <= 9 || (length <= 11 && v >= -INT32_MAX && v <= INT32_MAX))
+                out = JsonValue(static_cast<int32_t>(v));
+            else
+                out = JsonValue(v);
+            return true;
+        }
+        if (length <= 9) {
             int32_t v = 0;
             auto [p, ec] = std::from_chars(first, last, v);
             if (ec != std::errc() || p != last) {
-                m_success = false;
-                return JsonValue(int32_t{0});
+                out = JsonValue(int32_t{0});
+                return false;
             }
-            return JsonValue(v);
+            out = JsonValue(v);
+            return true;
         }
         int64_t v = 0;
         auto [p, ec] = std::from_chars(first, last, v);
-        if (ec != std::errc() || p != last) {
-            m_success = false;
-            v = 0;
-        }
-        if (text.size() <= 11 && v >= -INT32_MAX && v <= INT32_MAX) return JsonValue(static_cast<int32_t>(v));
-        return JsonValue(v);
+        const bool ok = ec == std::errc() && p == last;
+        if (!ok) v = 0;
+        if (length <= 11 && v >= -INT32_MAX && v <= INT32_MAX) out = JsonValue(static_cast<int32_t>(v));
+        else out = JsonValue(v);
+        return ok;
     }
 
-    std::string_view m_s;
+    const char* m_p;
+    const char* m_end;
     bool& m_success;
-    size_t m_i = 0;
     int m_depth = 0;
-    std::vector<JsonMember> m_memberScratch;
-    JsonArray m_arrayScratch;
+    std::vector<std::vector<JsonMember>> m_members;
+    std::vector<JsonArray> m_elements;
 };
 
 // ---------------------------------------------------------------------------
 
 constexpr char HEX[] = "0123456789abcdef";
 
-void AppendEscape(std::string& out, uint32_t unit) {
-    char buf[6] = {'\\', 'u', HEX[(unit >> 12) & 0xF], HEX[(unit >> 8) & 0xF], HEX[(unit >> 4) & 0xF], HEX[unit & 0xF]};
-    out.append(buf, 6);
+// Bytes a string writes as they are: printable ASCII but the quote and the
+// backslash.
+constexpr std::array<bool, 256> PLAIN_BYTES = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c <= 0x7E; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// Writes into a text grown ahead of the cursor, so that most pieces are a
+// plain copy without a capacity check of their own.
+class Writer {
+public:
+    explicit Writer(std::string& out) : m_out(out) {
+        m_out.resize(std::max<size_t>(m_out.capacity(), 256));
+        m_cursor = m_out.data();
+        m_limit = m_out.data() + m_out.size();
+    }
+    // Makes room for `n` more bytes.
+    char* Room(size_t n) {
+        if (static_cast<size_t>(m_limit - m_cursor) < n) Grow(n);
+        return m_cursor;
+    }
+    void Advance(char* to) { m_cursor = to; }
+    void Put(char c) {
+        Room(1);
+        *m_cursor++ = c;
+    }
+    void Put(std::string_view s) {
+        Room(s.size());
+        std::memcpy(m_cursor, s.data(), s.size());
+        m_cursor += s.size();
+    }
+    void Repeat(char c, size_t n) {
+        Room(n);
+        std::memset(m_cursor, c, n);
+        m_cursor += n;
+    }
+    void Finish() { m_out.resize(static_cast<size_t>(m_cursor - m_out.data())); }
+
+private:
+    void Grow(size_t n) {
+        const size_t used = static_cast<size_t>(m_cursor - m_out.data());
+        m_out.resize(std::max(m_out.size() * 2, used + n));
+        m_cursor = m_out.data() + used;
+        m_limit = m_out.data() + m_out.size();
+    }
+
+    std::string& m_out;
+    char* m_cursor;
+    char* m_limit;
+};
+
+void AppendEscape(Writer& out, uint32_t unit) {
+    char* p = out.Room(6);
+    p[0] = '\\';
+    p[1] = 'u';
+    p[2] = HEX[(unit >> 12) & 0xF];
+    p[3] = HEX[(unit >> 8) & 0xF];
+    p[4] = HEX[(unit >> 4) & 0xF];
+    p[5] = HEX[unit & 0xF];
+    out.Advance(p + 6);
 }
 
-void WriteString(std::string& out, std::string_view s) {
-    out.push_back('"');
+void WriteString(Writer& out, std::string_view s) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
     size_t i = 0;
+    // The plain prefix (most texts are all of it) goes with the quotes.
+    while (i < s.size() && PLAIN_BYTES[bytes[i]]) ++i;
+    char* p = out.Room(i + 2);
+    *p++ = '"';
+    std::memcpy(p, s.data(), i);
+    p += i;
+    if (i == s.size()) {
+        *p++ = '"';
+        out.Advance(p);
+        return;
+    }
+    out.Advance(p);
     while (i < s.size()) {
         size_t j = i;
-        while (j < s.size()) {
-            const auto c = static_cast<unsigned char>(s[j]);
-            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') break;
-            ++j;
-        }
-        out.append(s.data() + i, j - i);
+        while (j < s.size() && PLAIN_BYTES[bytes[j]]) ++j;
+        out.Put(s.substr(i, j - i));
         i = j;
         if (i >= s.size()) break;
-        const auto c = static_cast<unsigned char>(s[i]);
+        const auto c = bytes[i];
         switch (c) {
-            case '"': out.append("\\\""); ++i; continue;
-            case '\\': out.append("\\\\"); ++i; continue;
-            case '\b': out.append("\\b"); ++i; continue;
-            case '\f': out.append("\\f"); ++i; continue;
-            case '\n': out.append("\\n"); ++i; continue;
-            case '\r': out.append("\\r"); ++i; continue;
-            case '\t': out.append("\\t"); ++i; continue;
+            case '"': out.Put("\\\""); ++i; continue;
+            case '\\': out.Put("\\\\"); ++i; continue;
+            case '\b': out.Put("\\b"); ++i; continue;
+            case '\f': out.Put("\\f"); ++i; continue;
+            case '\n': out.Put("\\n"); ++i; continue;
+            case '\r': out.Put("\\r"); ++i; continue;
+            case '\t': out.Put("\\t"); ++i; continue;
             default: break;
         }
         if (c < 0x80) {
@@ -355,35 +456,37 @@ void WriteString(std::string& out, std::string_view s) {
             AppendEscape(out, cp);
         }
     }
-    out.push_back('"');
+    out.Put('"');
 }
 
-bool WriteDouble(std::string& out, double d) {
+// General form with at most 15 significant digits and a capital exponent
+// mark.
+bool WriteDouble(Writer& out, double d) {
     if (!std::isfinite(d)) return false;
-    char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+    constexpr size_t MOST = 32;  // "-1.23456789012346E-308" and then some
+    char* p = out.Room(MOST);
+    auto [end, ec] = std::to_chars(p, p + MOST, d, std::chars_format::general, 15);
     if (ec != std::errc()) return false;
-    for (char* c = buf; c != p; ++c)
+    for (char* c = p; c != end; ++c)
         if (*c == 'e') *c = 'E';
-    out.append(buf, p);
+    out.Advance(end);
     return true;
 }
 
 template <class I>
-void WriteInteger(std::string& out, I v) {
-    char buf[24];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, p);
+void WriteInteger(Writer& out, I v) {
+    char* p = out.Room(24);
+    out.Advance(std::to_chars(p, p + 24, v).ptr);
 }
 
 class Encoder {
 public:
-    explicit Encoder(std::string& out) : m_out(out) {}
+    explicit Encoder(Writer& out) : m_out(out) {}
 
     bool Write(const JsonValue& v, int depth) {
         switch (v.GetType()) {
-            case JsonValue::Type::Null: m_out.append("null"); return true;
-            case JsonValue::Type::Bool: m_out.append(*v.GetBool() ? "true" : "false"); return true;
+            case JsonValue::Type::Null: m_out.Put("null"); return true;
+            case JsonValue::Type::Bool: m_out.Put(*v.GetBool() ? std::string_view("true") : "false"); return true;
             case JsonValue::Type::Int: WriteInteger(m_out, static_cast<int32_t>(*v.GetInteger())); return true;
             case JsonValue::Type::Long: WriteInteger(m_out, *v.GetInteger()); return true;
             case JsonValue::Type::Float:
@@ -391,28 +494,28 @@ public:
             case JsonValue::Type::String: WriteString(m_out, *v.GetString()); return true;
             case JsonValue::Type::Array: {
                 if (depth >= JSON_MAX_DEPTH) return false;
-                m_out.push_back('[');
+                m_out.Put('[');
                 bool first = true;
                 for (const JsonValue& e : *v.GetArray()) {
-                    if (!first) m_out.append(", ");
+                    if (!first) m_out.Put(", ");
                     first = false;
                     if (!Write(e, depth + 1)) return false;
                 }
-                m_out.push_back(']');
+                m_out.Put(']');
                 return true;
             }
             case JsonValue::Type::Object: {
                 if (depth >= JSON_MAX_DEPTH) return false;
-                m_out.push_back('{');
+                m_out.Put('{');
                 bool first = true;
                 for (const JsonMember& m : *v.GetObject()) {
-                    if (!first) m_out.append(", ");
+                    if (!first) m_out.Put(", ");
                     first = false;
                     WriteString(m_out, m.key);
-                    m_out.push_back(':');
+                    m_out.Put(':');
                     if (!Write(m.value, depth + 1)) return false;
                 }
-                m_out.push_back('}');
+                m_out.Put('}');
                 return true;
             }
         }
@@ -430,24 +533,24 @@ public:
         for (const JsonMember& m : *table) members.push_back(&m);
         std::sort(members.begin(), members.end(),
                   [](const JsonMember* a, const JsonMember* b) { return a->key < b->key; });
-        m_out.append("{\n");
+        m_out.Put("{\n");
         bool first = true;
         for (const JsonMember* m : members) {
-            if (!first) m_out.append(",\n");
+            if (!first) m_out.Put(",\n");
             first = false;
-            m_out.append(static_cast<size_t>(3 * level + 3), ' ');
+            m_out.Repeat(' ', static_cast<size_t>(3 * level + 3));
             WriteString(m_out, m->key);
-            m_out.append(": ");
+            m_out.Put(": ");
             if (!WritePretty(m->value, level + 1)) return false;
         }
-        m_out.push_back('\n');
-        m_out.append(static_cast<size_t>(3 * level), ' ');
-        m_out.push_back('}');
+        m_out.Put('\n');
+        m_out.Repeat(' ', static_cast<size_t>(3 * level));
+        m_out.Put('}');
         return true;
     }
 
 private:
-    std::string& m_out;
+    Writer& m_out;
 };
 
 }  // namespace
@@ -472,9 +575,11 @@ std::string AsciiText(std::span<const uint8_t> bytes) {
 std::optional<std::string> Encode(const JsonValue& value, bool pretty) {
     try {
         std::string out;
-        Encoder encoder(out);
+        Writer writer(out);
+        Encoder encoder(writer);
         const bool ok = pretty ? encoder.WritePretty(value, 0) : encoder.Write(value, 0);
         if (!ok) return std::nullopt;
+        writer.Finish();
         return out;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
