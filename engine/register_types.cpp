@@ -4,6 +4,8 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/content/type_registry.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision_matrix.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_brain.h"
 #include "engine/render/line_renderer.h"
@@ -54,6 +56,8 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<SphereCollider>("SphereCollider");
     registry.RegisterComponent<CapsuleCollider>("CapsuleCollider");
     registry.RegisterComponent<MeshCollider>("MeshCollider");
+    registry.RegisterComponent<Rigidbody>("Rigidbody");
+    registry.RegisterAsset<PhysicsSettings>("PhysicsSettings");
 }
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -38,6 +40,12 @@ Bounds Collider::WorldBounds() const {
     const Vector3 hi{Support(Vector3::Right(), p, q).x, Support(Vector3::Up(), p, q).y,
                      Support(Vector3::Forward(), p, q).z};
     return Bounds::FromMinMax(lo, hi);
+}
+
+void Collider::OnEnabled() { GetEngine().GetSubsystem<PhysicsWorld>().Add(*this); }
+
+void Collider::OnDisabled() {
+    if (auto* world = GetEngine().FindSubsystem<PhysicsWorld>()) world->Remove(*this);
 }
 
 void Collider::Reflect(Fields& f) {

@@ -8,6 +8,9 @@
 //   MeshCollider     a mesh's vertices; convex ones are their hull, others
 //                    cannot take part in overlap tests
 //
+// Enabled colliders take part in the PhysicsWorld (physics_world.h), as
+// solid shapes or, with IsTrigger, as trigger volumes.
+//
 // Physics::ComputePenetration tells whether two colliders overlap when
 // placed at given poses. Every collider shape is convex, so one
 // support-function test (GJK) serves every pair. Shapes that only touch
@@ -38,6 +41,10 @@ public:
     Bounds WorldBounds() const;
 
     void Reflect(Fields& fields) override;
+    // An enabled collider on an active object takes part in its engine's
+    // PhysicsWorld; disabling it takes it out (and ends its trigger pairs).
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 protected:
     Vector3 Scale() const;
