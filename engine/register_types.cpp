@@ -3,6 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/content/type_registry.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_matrix.h"
 #include "engine/physics/rigidbody.h"
@@ -50,6 +51,9 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<SpriteRenderer>("SpriteRenderer");
     registry.RegisterComponent<LineRenderer>("LineRenderer");
     registry.RegisterAsset<Material>("Material");
+
+    // Particles
+    registry.RegisterComponent<ParticleSystem>("ParticleSystem");
 
     // Physics
     registry.RegisterComponent<BoxCollider>("BoxCollider");

@@ -10,6 +10,10 @@
 #include "game/camera/face_camera.h"
 #include "game/camera/rotate_flare_holder.h"
 #include "game/camera/wobble.h"
+#include "game/interaction/interaction_area.h"
+#include "game/interaction/speech_bubble_animator.h"
+#include "game/resources/resource_animator.h"
+#include "game/resources/resource_item.h"
 #include "game/tutorial/central_oil_station_ftue_item.h"
 #include "game/tutorial/construction_area_ftue_item.h"
 #include "game/tutorial/ftue_animator.h"
@@ -28,6 +32,14 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ProjectSceneRoot>("ProjectSceneRoot");
     registry.RegisterComponent<ProjectDebugPageCreator>("ProjectDebugPageCreator");
     registry.RegisterAsset<ConfigParams>("ConfigParams");
+
+    // Resources and the places that take them
+    registry.RegisterComponent<ResourceItem>("ResourceItem");
+    registry.RegisterComponent<ResourceAnimator>("ResourceAnimator");
+    registry.RegisterAsset<ResourceItemData>("ResourceItemData");
+    registry.RegisterComponent<InteractionArea>("InteractionArea");
+    registry.RegisterComponent<SpeechBubbleAnimator>("SpeechBubbleAnimator");
+    registry.RegisterComponent<TextBubbleAnimator>("TextBubbleAnimator");
 
     // Tutorial
     registry.RegisterComponent<FTUEController>("FTUEController");

@@ -1,5 +1,6 @@
 #include "engine/content/resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -106,6 +107,25 @@ bool Resources::IsSafePath(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+std::vector<std::string> Resources::ListFolder(std::string_view folder) {
+    std::vector<std::string> out;
+    if (!IsSafePath(folder)) return out;
+    const fs::path base = Root() / "Resources";
+    std::error_code ec;
+    const fs::path dir = fs::weakly_canonical(base / fs::path(std::string(folder)), ec);
+    const fs::path root = fs::weakly_canonical(base, ec);
+    if (ec || !fs::is_directory(dir, ec)) return out;
+    // A folder reached through a link that leaves the root is refused too.
+    auto rel = dir.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") return out;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+        out.push_back(std::string(folder) + "/" + entry.path().stem().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::optional<fs::path> Resources::FileFor(std::string_view path) { return Inside(Root() / "Resources", path, ".json"); }

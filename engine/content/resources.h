@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -60,6 +61,10 @@ public:
     // The bytes of <root>/Resources/<path> or <path>.<ext> (the first of
     // exact, .json, .txt, .bytes), uncached.
     static std::optional<std::string> LoadText(std::string_view path, std::string* error = nullptr);
+    // The resource paths of the .json files directly in the folder
+    // <root>/Resources/<folder> ("ResourceItem" answers "ResourceItem/Barrel",
+    // ...), sorted; empty for an unsafe or missing folder.
+    static std::vector<std::string> ListFolder(std::string_view folder);
 
     // Forgets every cached template and asset.
     static void ClearCache();
