@@ -69,6 +69,38 @@ void BM_FrameStep10k(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameStep10k)->Unit(benchmark::kMicrosecond);
 
+// Most components of a real scene only hold data or answer events: here 5 %
+// have an update hook and the rest override none of the per-frame hooks.
+struct Holder : engine::Component {
+    int value = 0;
+    void OnEnabled() override { ++value; }
+};
+
+void BM_FrameStep10kSparseUpdate(benchmark::State& state) {
+    engine::Engine engine;
+    for (int i = 0; i < 100; ++i) {
+        engine::SceneObject& group = engine.CreateObject("group");
+        for (int j = 0; j < 100; ++j) {
+            engine::SceneObject& o = engine.CreateObject("item", &group.GetTransform());
+            if (j % 20 == 0) o.AddComponent<Spinner>();
+            else o.AddComponent<Holder>();
+        }
+    }
+    engine.Step(10);
+
+    long allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        engine.Step();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["components"] = 10000;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_FrameStep10kSparseUpdate)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

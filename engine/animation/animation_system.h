@@ -16,6 +16,7 @@ class Engine;
 
 class AnimationSystem : public Subsystem {
 public:
+    SubsystemSlot Slot() const override { return SubsystemSlot::ANIMATION; }
     explicit AnimationSystem(Engine& engine) {}
 
     void OnAnimate(Engine& engine, float delta) override;

@@ -38,7 +38,7 @@ public:
     bool RegisterComponent(std::string name) {
         static_assert(std::is_base_of_v<Component, T>, "RegisterComponent needs a Component type");
         static_assert(std::is_default_constructible_v<T>, "registered components are made without arguments");
-        return AddComponentType(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+        return AddComponentType(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(Component::Create<T>()); });
     }
     template <class T>
     bool RegisterAsset(std::string name) {

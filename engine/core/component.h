@@ -14,10 +14,20 @@
 // Creation and first frame are deferred while the object is inactive.
 // Routines started on a component end silently when it is disabled or
 // destroyed.
+//
+// Only what overrides a hook is visited for it: the engine keeps one list
+// per frame hook (physics step, update, late update) and per application
+// event (pause, quit, low memory), and a component goes only on the lists
+// of the hooks its type overrides, so a component that only holds data
+// costs nothing per frame. The type is read where it is known: AddComponent<T>,
+// the registry's factories and Component::Create<T>. A component made some
+// other way and added as a plain unique_ptr<Component> is put on every list.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -40,8 +50,33 @@ constexpr int DEFAULT = 0;
 constexpr int LATE = 100;
 }  // namespace UpdateSlot
 
+// The hooks that have a list of their own in the engine.
+namespace Hook {
+constexpr uint32_t PHYSICS_STEP = 1u << 0;
+constexpr uint32_t UPDATE = 1u << 1;
+constexpr uint32_t LATE_UPDATE = 1u << 2;
+constexpr uint32_t APPLICATION_PAUSE = 1u << 3;
+constexpr uint32_t APPLICATION_QUIT = 1u << 4;
+constexpr uint32_t LOW_MEMORY = 1u << 5;
+constexpr uint32_t ALL = (1u << 6) - 1;
+constexpr int COUNT = 6;
+}  // namespace Hook
+
+template <class T> constexpr uint32_t HooksOf();
+
 class Component : public Object {
 public:
+    // Makes a T that knows which hooks its type overrides (AddComponent<T>
+    // and the registry's factories make theirs this way).
+    template <class T, class... Args>
+    static std::unique_ptr<T> Create(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        static_cast<Component&>(*c).m_hooks = HooksOf<T>();
+        return c;
+    }
+    // The Hook bits of the lists this component goes on.
+    uint32_t Hooks() const { return m_hooks; }
+
     ~Component() override;
 
     SceneObject& GetObject() const { return *m_object; }
@@ -110,7 +145,33 @@ private:
     bool m_inFirstFrameList = false;
     bool m_doomed = false;     // being torn down; skipped by every engine list
     int m_order = 0;           // UpdateOrder(), read once when added
+    uint32_t m_hooks = Hook::ALL;
 };
+
+// A hook is overridden when &T::Hook no longer names Component's own. A
+// hook redeclared out of reach (protected or private in T) cannot be named
+// here at all, and only a redeclaration can be out of reach: it counts as
+// overridden.
+#define WELLDRIVER_OVERRIDES(T, hook, ...)                                          \
+    [] {                                                                            \
+        if constexpr (requires { &T::hook; })                                       \
+            return !std::is_same_v<decltype(&T::hook), void (Component::*)(__VA_ARGS__)>; \
+        else                                                                        \
+            return true;                                                            \
+    }()
+
+template <class T> constexpr uint32_t HooksOf() {
+    static_assert(std::is_base_of_v<Component, T>, "HooksOf needs a Component type");
+    uint32_t hooks = 0;
+    if (WELLDRIVER_OVERRIDES(T, OnPhysicsStep)) hooks |= Hook::PHYSICS_STEP;
+    if (WELLDRIVER_OVERRIDES(T, OnUpdate)) hooks |= Hook::UPDATE;
+    if (WELLDRIVER_OVERRIDES(T, OnLateUpdate)) hooks |= Hook::LATE_UPDATE;
+    if (WELLDRIVER_OVERRIDES(T, OnApplicationPause, bool)) hooks |= Hook::APPLICATION_PAUSE;
+    if (WELLDRIVER_OVERRIDES(T, OnApplicationQuit)) hooks |= Hook::APPLICATION_QUIT;
+    if (WELLDRIVER_OVERRIDES(T, OnLowMemory)) hooks |= Hook::LOW_MEMORY;
+    return hooks;
+}
+#undef WELLDRIVER_OVERRIDES
 
 }  // namespace engine
 

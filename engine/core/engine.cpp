@@ -8,6 +8,15 @@
 namespace engine {
 
 namespace {
+// Indices of the hook lists, one per Hook bit.
+constexpr int HOOK_PHYSICS_STEP = 0;
+constexpr int HOOK_UPDATE = 1;
+constexpr int HOOK_LATE_UPDATE = 2;
+constexpr int HOOK_APPLICATION_PAUSE = 3;
+constexpr int HOOK_APPLICATION_QUIT = 4;
+constexpr int HOOK_LOW_MEMORY = 5;
+static_assert(Hook::PHYSICS_STEP == 1u << HOOK_PHYSICS_STEP && Hook::LOW_MEMORY == 1u << HOOK_LOW_MEMORY);
+
 // Live engines in construction order; the last one is current. A list rather
 // than a single pointer, so destroying engines out of order never leaves a
 // dangling current engine.
@@ -27,7 +36,7 @@ Engine::Engine(std::unique_ptr<FrameClock> clock)
     m_scenes.push_back(std::make_unique<Scene>("Persistent", 0));
     m_persistentScene = m_scenes.back().get();
     m_activeScene = &CreateScene("Untitled");
-    m_frameList.reserve(1024);
+    for (HookList& list : m_hookLists) list.items.reserve(256);
     LiveEngines().push_back(this);
 }
 
@@ -120,13 +129,14 @@ void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
 
 void Engine::ForgetDoomed() {
     // Lists that may be walked right now get holes, compacted later.
-    for (auto* list : {&m_frameList, &m_firstFrameBatch}) {
-        for (auto& c : *list)
+    for (HookList& list : m_hookLists)
+        for (auto& c : list.items)
             if (c && c->m_doomed) {
                 c = nullptr;
-                m_frameListDirty = true;
+                list.dirty = true;
             }
-    }
+    for (auto& c : m_firstFrameBatch)
+        if (c && c->m_doomed) c = nullptr;
     for (auto* list : {&m_pending, &m_firstFrame})
         list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->m_doomed; }),
                     list->end());
@@ -307,33 +317,60 @@ std::vector<Scene*> Engine::Scenes() const {
 
 void Engine::MergePending() {
     if (m_iterating > 0) return;  // never reshuffle a list that is being walked
-    if (m_frameListDirty) {
-        m_frameList.erase(std::remove(m_frameList.begin(), m_frameList.end(), nullptr), m_frameList.end());
-        m_frameListDirty = false;
-    }
+    for (HookList& list : m_hookLists)
+        if (list.dirty) {
+            list.items.erase(std::remove(list.items.begin(), list.items.end(), nullptr), list.items.end());
+            list.dirty = false;
+        }
     if (m_pending.empty()) return;
     // New components come in creation order; most use the default slot and
-    // simply go to the end.
-    std::stable_sort(m_pending.begin(), m_pending.end(),
-                     [](Component* a, Component* b) { return a->m_order < b->m_order; });
-    const bool append = m_frameList.empty() || m_frameList.back()->m_order <= m_pending.front()->m_order;
-    m_frameList.insert(m_frameList.end(), m_pending.begin(), m_pending.end());
-    if (!append)
-        std::stable_sort(m_frameList.begin(), m_frameList.end(),
-                         [](Component* a, Component* b) { return a->m_order < b->m_order; });
+    // simply go to the end of the lists of their hooks.
+    const auto byOrder = [](Component* a, Component* b) { return a->m_order < b->m_order; };
+    std::stable_sort(m_pending.begin(), m_pending.end(), byOrder);
+    for (int hook = 0; hook < Hook::COUNT; ++hook) {
+        std::vector<Component*>& items = m_hookLists[hook].items;
+        const size_t before = items.size();
+        for (Component* c : m_pending)
+            if (c->m_hooks & (1u << hook)) items.push_back(c);
+        if (items.size() == before) continue;
+        if (before > 0 && items[before - 1]->m_order > items[before]->m_order)
+            std::stable_sort(items.begin(), items.end(), byOrder);
+    }
     m_pending.clear();
 }
 
 template <class F>
-void Engine::ForEachLive(bool startedOnly, F&& f) {
+void Engine::ForEachLive(int hookIndex, bool startedOnly, F&& f) {
     MergePending();
     ++m_iterating;
-    const size_t count = m_frameList.size();
+    std::vector<Component*>& items = m_hookLists[hookIndex].items;
+    const size_t count = items.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = m_frameList[i];
+        Component* c = items[i];
         if (c && c->m_live && (c->m_started || !startedOnly)) f(*c);
     }
     --m_iterating;
+}
+
+std::vector<Subsystem*> Engine::SubsystemsInFrameOrder() {
+    if (m_subsystemOrderDirty) {
+        m_subsystemOrder.clear();
+        for (auto& s : m_subsystems) m_subsystemOrder.push_back(s.get());
+        std::stable_sort(m_subsystemOrder.begin(), m_subsystemOrder.end(), [](Subsystem* a, Subsystem* b) {
+            return static_cast<int>(a->Slot()) < static_cast<int>(b->Slot());
+        });
+        m_subsystemOrderDirty = false;
+    }
+    return m_subsystemOrder;
+}
+
+template <class F>
+void Engine::ForEachSubsystem(F&& f) {
+    if (m_subsystemOrderDirty) SubsystemsInFrameOrder();
+    // By index over the order as it stands: a subsystem created by a phase
+    // marks the order stale and joins from the next phase on.
+    const size_t count = m_subsystemOrder.size();
+    for (size_t i = 0; i < count; ++i) f(*m_subsystemOrder[i]);
 }
 
 void Engine::Step() {
@@ -346,7 +383,7 @@ void Engine::Step() {
     m_inFrame = true;
     m_time.BeginFrame(m_clock->NextDelta());
 
-    for (auto& s : m_subsystems) s->OnInput(*this);
+    ForEachSubsystem([this](Subsystem& s) { s.OnInput(*this); });
 
     // Fixed steps from the accumulator; a frame never runs more than the
     // maximum delta's worth of them.
@@ -357,8 +394,8 @@ void Engine::Step() {
         m_time.m_fixedTime += m_time.m_fixedDelta;
         ++m_time.m_fixedStepCount;
         m_time.m_inFixedStep = true;
-        ForEachLive(true, [](Component& c) { c.OnPhysicsStep(); });
-        for (auto& s : m_subsystems) s->OnPhysics(*this, m_time.m_fixedDelta);
+        ForEachLive(HOOK_PHYSICS_STEP, true, [](Component& c) { c.OnPhysicsStep(); });
+        ForEachSubsystem([this](Subsystem& s) { s.OnPhysics(*this, m_time.m_fixedDelta); });
         m_routines.ResumeAfterFixedStep();
         m_time.m_inFixedStep = false;
     }
@@ -378,15 +415,15 @@ void Engine::Step() {
         m_firstFrameBatch.clear();
     }
 
-    ForEachLive(true, [](Component& c) { c.OnUpdate(); });
+    ForEachLive(HOOK_UPDATE, true, [](Component& c) { c.OnUpdate(); });
     m_routines.ResumeAfterUpdate();
-    for (auto& s : m_subsystems) s->OnAnimate(*this, m_time.Delta());
-    ForEachLive(true, [](Component& c) { c.OnLateUpdate(); });
-    for (auto& s : m_subsystems) s->OnRender(*this);
+    ForEachSubsystem([this](Subsystem& s) { s.OnAnimate(*this, m_time.Delta()); });
+    ForEachLive(HOOK_LATE_UPDATE, true, [](Component& c) { c.OnLateUpdate(); });
+    ForEachSubsystem([this](Subsystem& s) { s.OnRender(*this); });
     m_routines.ResumeEndOfFrame();
 
     ProcessDestroyQueue();
-    for (auto& s : m_subsystems) s->OnFrameEnd(*this);
+    ForEachSubsystem([this](Subsystem& s) { s.OnFrameEnd(*this); });
     MergePending();
     m_inFrame = false;
 }
@@ -395,19 +432,19 @@ void Engine::Step() {
 
 void Engine::SendApplicationPause(bool paused) {
     m_paused = paused;
-    ForEachLive(false, [paused](Component& c) { c.OnApplicationPause(paused); });
+    ForEachLive(HOOK_APPLICATION_PAUSE, false, [paused](Component& c) { c.OnApplicationPause(paused); });
     applicationPause.Send(paused);
 }
 
 void Engine::SendApplicationQuit() {
-    ForEachLive(false, [](Component& c) { c.OnApplicationQuit(); });
+    ForEachLive(HOOK_APPLICATION_QUIT, false, [](Component& c) { c.OnApplicationQuit(); });
     applicationQuit.Send();
     // The platform writes its preferences when the app quits.
     if (m_preferences) m_preferences->Save();
 }
 
 void Engine::SendLowMemory() {
-    ForEachLive(false, [](Component& c) { c.OnLowMemory(); });
+    ForEachLive(HOOK_LOW_MEMORY, false, [](Component& c) { c.OnLowMemory(); });
     lowMemory.Send();
 }
 

@@ -8,9 +8,14 @@
 //   end-of-frame routines → deferred destroys → subsystem frame end
 //   (scene activations)
 //
+// Inside each subsystem phase the subsystems run by their declared slot
+// (SubsystemSlot: input, physics, animation, UI, render, scenes), not by
+// the order they happened to be created in.
+//
 // One Engine is "current" at a time (the last one constructed that is still
 // alive); static helpers such as Time and SceneSingleton read it.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,8 +119,11 @@ public:
         T& ref = *created;
         m_subsystemIndex.emplace(typeid(T), m_subsystems.size());
         m_subsystems.push_back(std::move(created));
+        m_subsystemOrderDirty = true;
         return ref;
     }
+    // The subsystems in the order the frame phases call them (see Subsystem).
+    std::vector<Subsystem*> SubsystemsInFrameOrder();
     template <class T> T* FindSubsystem() const {
         auto it = m_subsystemIndex.find(typeid(T));
         return it == m_subsystemIndex.end() ? nullptr : static_cast<T*>(m_subsystems[it->second].get());
@@ -153,7 +161,8 @@ private:
     void ProcessDestroyQueue();
     void ForgetDoomed();
     void MergePending();
-    template <class F> void ForEachLive(bool startedOnly, F&& f);
+    template <class F> void ForEachLive(int hookIndex, bool startedOnly, F&& f);
+    template <class F> void ForEachSubsystem(F&& f);
 
     std::unique_ptr<FrameClock> m_clock;
     FrameTime m_time;
@@ -165,14 +174,19 @@ private:
     Scene* m_persistentScene = nullptr;
     int m_nextSceneHandle = 1;
 
-    // Components in update order; null entries are compacted between phases.
-    std::vector<Component*> m_frameList;
+    // One list per Hook bit, each in update order, holding only the
+    // components whose type overrides that hook; null entries (destroyed
+    // while a list may be walked) are compacted between phases.
+    struct HookList {
+        std::vector<Component*> items;
+        bool dirty = false;
+    };
+    std::array<HookList, Hook::COUNT> m_hookLists;
     std::vector<Component*> m_pending;     // registered since the last merge
     std::vector<Component*> m_firstFrame;  // waiting for OnFirstFrame
     std::vector<Component*> m_firstFrameBatch;
     int m_iterating = 0;
     uint64_t m_nextSequence = 1;
-    bool m_frameListDirty = false;
 
     struct PendingDestroy {
         std::weak_ptr<const void> life;
@@ -182,8 +196,13 @@ private:
     };
     std::vector<PendingDestroy> m_destroyQueue;
 
-    std::vector<std::unique_ptr<Subsystem>> m_subsystems;
+    std::vector<std::unique_ptr<Subsystem>> m_subsystems;  // creation order
     std::unordered_map<std::type_index, size_t> m_subsystemIndex;
+    // The phases' order: by slot, then creation. Rebuilt before a phase when
+    // a subsystem was created since; one made during a phase joins at the
+    // next phase.
+    std::vector<Subsystem*> m_subsystemOrder;
+    bool m_subsystemOrderDirty = false;
 
     PreferenceStore* m_preferences = nullptr;
     bool m_paused = false;

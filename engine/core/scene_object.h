@@ -47,7 +47,7 @@ public:
     // at once.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = Component::Create<T>(std::forward<Args>(args)...);
         T& ref = *c;
         AddComponent(std::move(c));
         return ref;

@@ -26,6 +26,7 @@ struct Touch {
 
 class PointerInput : public Subsystem {
 public:
+    SubsystemSlot Slot() const override { return SubsystemSlot::INPUT; }
     static constexpr int MAX_FINGERS = 10;
 
     explicit PointerInput(Engine& engine) {}

@@ -89,6 +89,7 @@ private:
 
 class SceneManager final : public Subsystem {
 public:
+    SubsystemSlot Slot() const override { return SubsystemSlot::SCENES; }
     // Largest number of objects an asynchronous load builds in one frame.
     static constexpr size_t OBJECTS_PER_FRAME = 200;
     static constexpr float HELD_PROGRESS = 0.9f;

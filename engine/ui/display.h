@@ -34,6 +34,7 @@ struct DisplayProfile {
 
 class Display : public Subsystem {
 public:
+    SubsystemSlot Slot() const override { return SubsystemSlot::UI; }
     explicit Display(Engine& engine) {}
 
     const DisplayProfile& Profile() const { return m_profile; }

@@ -30,6 +30,7 @@ class SceneObject;
 
 class EventSystem : public Subsystem {
 public:
+    SubsystemSlot Slot() const override { return SubsystemSlot::UI; }
     explicit EventSystem(Engine& engine);
     ~EventSystem() override;
 
