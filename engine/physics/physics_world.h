@@ -56,6 +56,7 @@ struct QueryFilter {
 
 class PhysicsWorld : public Subsystem {
 public:
+    SubsystemSlot Slot() const override { return SubsystemSlot::PHYSICS; }
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
 

@@ -9,6 +9,7 @@
 #include "engine/animation/animation_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/pointer_input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/display.h"
 #include "engine/ui/event_system.h"
@@ -68,14 +69,17 @@ TEST(SubsystemOrder, TheEngineSubsystemsDeclareTheirSlots) {
     engine.GetSubsystem<engine::SceneManager>();
     engine.GetSubsystem<engine::EventSystem>();  // makes the pointer input too
     engine.GetSubsystem<engine::AnimationSystem>();
+    engine.GetSubsystem<engine::PhysicsWorld>();
     const std::vector<std::pair<std::string, SubsystemSlot>> expected = {
-        {"pointer input", SubsystemSlot::INPUT}, {"animation", SubsystemSlot::ANIMATION},
+        {"pointer input", SubsystemSlot::INPUT}, {"physics", SubsystemSlot::PHYSICS},
+        {"animation", SubsystemSlot::ANIMATION},
         {"display", SubsystemSlot::UI},          {"event system", SubsystemSlot::UI},
         {"scenes", SubsystemSlot::SCENES},
     };
     std::vector<std::pair<std::string, SubsystemSlot>> actual;
     for (Subsystem* s : engine.SubsystemsInFrameOrder()) {
         std::string name = dynamic_cast<engine::PointerInput*>(s)    ? "pointer input"
+                           : dynamic_cast<engine::PhysicsWorld*>(s)    ? "physics"
                            : dynamic_cast<engine::AnimationSystem*>(s) ? "animation"
                            : dynamic_cast<engine::Display*>(s)         ? "display"
                            : dynamic_cast<engine::EventSystem*>(s)     ? "event system"
