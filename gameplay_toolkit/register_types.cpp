@@ -2,6 +2,16 @@
 
 #include "engine/content/type_registry.h"
 #include "gameplay_toolkit/animation/animator_helper.h"
+#include "gameplay_toolkit/flocking/flock_agent.h"
+#include "gameplay_toolkit/flocking/flock_lead.h"
+#include "gameplay_toolkit/ghosts/ghost_manager.h"
+#include "gameplay_toolkit/ghosts/ghost_player.h"
+#include "gameplay_toolkit/paths/pattern.h"
+#include "gameplay_toolkit/paths/pattern_drawer.h"
+#include "gameplay_toolkit/paths/pattern_movement.h"
+#include "gameplay_toolkit/paths/spline.h"
+#include "gameplay_toolkit/paths/spline_drawer.h"
+#include "gameplay_toolkit/paths/spline_placer.h"
 #include "gameplay_toolkit/widgets/register_widget_types.h"
 
 namespace BRGameplay {
@@ -13,6 +23,18 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     (void)registry;
     RegisterWidgetTypes(registry);
     registry.RegisterComponent<AnimatorHelper>("AnimatorHelper");
+
+    // Scripted motion, flocking and ghosts
+    registry.RegisterComponent<Spline>("Spline");
+    registry.RegisterComponent<SplineDrawer>("SplineDrawer");
+    registry.RegisterComponent<SplinePlacer>("SplinePlacer");
+    registry.RegisterComponent<PatternMovement>("PatternMovement");
+    registry.RegisterComponent<Pattern>("Pattern");
+    registry.RegisterComponent<PatternDrawer>("PatternDrawer");
+    registry.RegisterComponent<FlockLead>("FlockLead");
+    registry.RegisterComponent<FlockAgent>("FlockAgent");
+    registry.RegisterComponent<GhostManager>("GhostManager");
+    registry.RegisterComponent<GhostPlayer>("GhostPlayer");
 }
 
 }  // namespace BRGameplay
