@@ -380,9 +380,26 @@ void Animator::ApplyCurves(const LayerRuntime& rt, const AnimatorLayer& layer) {
         const float weight = static_cast<float>(std::clamp(rt.transitionElapsed / rt.transitionLength, 0.0, 1.0));
         collect(rt.next, weight);
     }
+    // Euler channels of one target gather here and are written as one
+    // rotation once every sample is in.
+    struct Turn {
+        Transform* target;
+        Vector3 degrees;
+    };
+    std::vector<Turn> turns;
     for (const Sample& s : samples) {
         Transform* target = s.curve->target.empty() ? &GetTransform() : GetTransform().Find(s.curve->target);
         if (!target) continue;
+        if (s.curve->kind == AnimatedProperty::LocalEulerX || s.curve->kind == AnimatedProperty::LocalEulerY ||
+            s.curve->kind == AnimatedProperty::LocalEulerZ) {
+            auto turn = std::find_if(turns.begin(), turns.end(), [&](const Turn& t) { return t.target == target; });
+            if (turn == turns.end()) turn = turns.insert(turns.end(), {target, target->LocalEulerAngles()});
+            const float value = std::isfinite(s.value) ? s.value : 0.0f;
+            if (s.curve->kind == AnimatedProperty::LocalEulerX) turn->degrees.x = value;
+            else if (s.curve->kind == AnimatedProperty::LocalEulerY) turn->degrees.y = value;
+            else turn->degrees.z = value;
+            continue;
+        }
         Vector3 position = target->LocalPosition();
         Vector3 scale = target->LocalScale();
         switch (s.curve->kind) {
@@ -392,6 +409,12 @@ void Animator::ApplyCurves(const LayerRuntime& rt, const AnimatorLayer& layer) {
             case AnimatedProperty::LocalScaleX: scale.x = s.value; target->SetLocalScale(scale); break;
             case AnimatedProperty::LocalScaleY: scale.y = s.value; target->SetLocalScale(scale); break;
             case AnimatedProperty::LocalScaleZ: scale.z = s.value; target->SetLocalScale(scale); break;
+            case AnimatedProperty::LocalEulerX:
+            case AnimatedProperty::LocalEulerY:
+            case AnimatedProperty::LocalEulerZ: break;  // gathered above
+            case AnimatedProperty::Active:
+                target->GetObject().SetActive(s.value > 0.5f);  // no hooks run when it already is so
+                break;
             case AnimatedProperty::Custom:
                 for (const auto& c : target->GetObject().Components())
                     if (auto* receiver = dynamic_cast<AnimatedPropertyTarget*>(c.get()))
@@ -399,6 +422,7 @@ void Animator::ApplyCurves(const LayerRuntime& rt, const AnimatorLayer& layer) {
                 break;
         }
     }
+    for (const Turn& t : turns) t.target->SetLocalEulerAngles(t.degrees);
 }
 
 // ---- parameters -----------------------------------------------------------------

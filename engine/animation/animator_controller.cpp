@@ -52,6 +52,8 @@ std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name) {
         {"localPosition.x", AnimatedProperty::LocalPositionX}, {"localPosition.y", AnimatedProperty::LocalPositionY},
         {"localPosition.z", AnimatedProperty::LocalPositionZ}, {"localScale.x", AnimatedProperty::LocalScaleX},
         {"localScale.y", AnimatedProperty::LocalScaleY},       {"localScale.z", AnimatedProperty::LocalScaleZ},
+        {"localEulerAngles.x", AnimatedProperty::LocalEulerX}, {"localEulerAngles.y", AnimatedProperty::LocalEulerY},
+        {"localEulerAngles.z", AnimatedProperty::LocalEulerZ}, {"active", AnimatedProperty::Active},
     };
     for (const auto& [text, kind] : known)
         if (text == name) return kind;

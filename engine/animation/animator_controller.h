@@ -32,14 +32,21 @@
 // without a clip (no "clip", or length 0) counts one nominal second for its
 // normalised time, so exit times still work on it.
 //
-// Curve properties: "localPosition.x|y|z" and "localScale.x|y|z" act on
-// the target's Transform (on a UI element that moves its anchored
-// position); every other name is offered to the target's components that
-// implement AnimatedPropertyTarget, which know their own names
-// ("colour.r|g|b|a" of graphics and sprite renderers, "alpha" of canvas
-// groups, "fillAmount" of images). The target is a path below the
-// animator's object ("" is the object itself); a target that is not there
-// is skipped.
+// Curve properties: "localPosition.x|y|z", "localScale.x|y|z" and
+// "localEulerAngles.x|y|z" (degrees) act on the target's Transform (on a UI
+// element position moves its anchored position); "active" switches the
+// target's object on while the value is above 0.5 and off otherwise; every
+// other name is offered to the target's components that implement
+// AnimatedPropertyTarget, which know their own names ("colour.r|g|b|a" of
+// graphics and sprite renderers, "material.colour.r|g|b|a" of mesh and
+// sprite renderers, "alpha" of canvas groups, "fillAmount" of images). The
+// target is a path below the animator's object ("" is the object itself); a
+// target that is not there is skipped.
+//
+// The euler channels of one target are written together as one rotation;
+// the channels a clip does not drive keep the target's current angles (as
+// Transform::LocalEulerAngles reads them), so a clip spinning a tilted part
+// about y leaves its tilt alone.
 
 #include <memory>
 #include <optional>
@@ -109,6 +116,8 @@ struct AnimationClipEvent {
 enum class AnimatedProperty {
     LocalPositionX, LocalPositionY, LocalPositionZ,
     LocalScaleX, LocalScaleY, LocalScaleZ,
+    LocalEulerX, LocalEulerY, LocalEulerZ,
+    Active,
     // Any other name ("colour.a" of graphics and sprites, "alpha" of canvas
     // groups, "fillAmount" of images, ...) is handed to the target's
     // AnimatedPropertyTarget components, which know their own names.

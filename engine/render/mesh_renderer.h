@@ -1,15 +1,17 @@
 #pragma once
 // MeshRenderer draws a mesh (a resource path; headless runs never load it)
 // with its material. Its local bounds are set with the mesh, since nothing
-// reads the mesh file here.
+// reads the mesh file here. Clips tint it through "material.colour.r|g|b|a"
+// (its own material; see Renderer).
 
 #include <string>
 
+#include "engine/animation/animated_property_target.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
 
-class MeshRenderer : public Renderer {
+class MeshRenderer : public Renderer, public AnimatedPropertyTarget {
 public:
     const std::string& Mesh() const { return m_mesh; }
     void SetMesh(std::string path) { m_mesh = std::move(path); }
@@ -18,6 +20,10 @@ public:
     void SetLocalBounds(const Bounds& bounds) {
         m_boundsCentre = bounds.centre;
         m_boundsSize = bounds.Size();
+    }
+
+    bool SetAnimatedProperty(std::string_view property, float value) override {
+        return SetMaterialProperty(property, value);
     }
 
     void Reflect(Fields& fields) override;

@@ -22,6 +22,18 @@ const std::shared_ptr<Material>& Renderer::GetMaterial() {
     return m_material;
 }
 
+bool Renderer::SetMaterialProperty(std::string_view property, float value) {
+    constexpr std::string_view prefix = "material.colour.";
+    if (property.size() != prefix.size() + 1 || property.substr(0, prefix.size()) != prefix) return false;
+    const char channel = property.back();
+    if (channel != 'r' && channel != 'g' && channel != 'b' && channel != 'a') return false;
+    Material& material = *GetMaterial();
+    Colour colour = material.GetColour();
+    (channel == 'r' ? colour.r : channel == 'g' ? colour.g : channel == 'b' ? colour.b : colour.a) = value;
+    material.SetColour(colour);
+    return true;
+}
+
 Bounds Renderer::WorldBounds() const {
     const Bounds local = LocalBounds();
     const Transform& t = GetTransform();

@@ -18,6 +18,7 @@
 // local box and its object's transform.
 
 #include <memory>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/math/bounds.h"
@@ -47,6 +48,11 @@ public:
 
 protected:
     Renderer() = default;
+    // Clip curves "material.colour.r|g|b|a": a channel of the renderer's own
+    // material (copied from a shared one on the first write, so a clip on
+    // one machine does not tint every machine that shares the material).
+    // Answers whether the name was one of these.
+    bool SetMaterialProperty(std::string_view property, float value);
 
 private:
     std::shared_ptr<Material> m_material;

@@ -9,7 +9,7 @@ bool SpriteRenderer::SetAnimatedProperty(std::string_view property, float value)
     else if (property == "colour.g") m_colour.g = value;
     else if (property == "colour.b") m_colour.b = value;
     else if (property == "colour.a") m_colour.a = value;
-    else return false;
+    else return SetMaterialProperty(property, value);
     return true;
 }
 

@@ -32,7 +32,8 @@ public:
     // it leaves the box as it is.
     Bounds LocalBounds() const override { return Bounds::FromCentreSize({}, {m_size.x, m_size.y, 0.0f}); }
 
-    // Clips drive "colour.r", "colour.g", "colour.b" and "colour.a".
+    // Clips drive "colour.r", "colour.g", "colour.b" and "colour.a" (the
+    // sprite's tint) and "material.colour.*" (its own material, see Renderer).
     bool SetAnimatedProperty(std::string_view property, float value) override;
 
     void Reflect(Fields& fields) override;

@@ -15,6 +15,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -382,6 +383,51 @@ TEST_F(AnimatorTest, ColourCurvesDriveGraphicsAndSprites) {
     EXPECT_NEAR(sprite.GetColour().g, 0.25f, 1e-4f);
     EXPECT_NEAR(image.GetColour().a, 0.5f, 1e-4f);
     EXPECT_NEAR(image.GetColour().g, 0.25f, 1e-4f);
+}
+
+// A machine's clips turn its tower, spin its drill, switch parts on and off
+// and tint its meshes.
+TEST_F(AnimatorTest, RotationActiveAndMaterialColourCurves) {
+    SceneObject& drill = engine.CreateObject("Drill", &object.GetTransform());
+    SceneObject& lamp = engine.CreateObject("Lamp", &object.GetTransform());
+    SceneObject& body = engine.CreateObject("Body", &object.GetTransform());
+    drill.GetTransform().SetLocalEulerAngles({30, 0, 0});  // a tilted part; the clip spins it about y only
+    auto shared = Material::Create("Paint", Colour(1, 1, 1, 1));
+    auto& mesh = body.AddComponent<MeshRenderer>();
+    mesh.SetSharedMaterial(shared);
+    auto& other = engine.CreateObject("Other").AddComponent<MeshRenderer>();
+    other.SetSharedMaterial(shared);
+
+    AnimatorState spin = State("Spin", 2, true);
+    spin.clip.curves = {{"Drill", "localEulerAngles.y", AnimationCurve::Linear(0, 0, 2, 360)},
+                        {"Lamp", "active", AnimationCurve({{0, 1, 0, INFINITY}, {1, 0, INFINITY, 0}})},
+                        {"Body", "material.colour.g", AnimationCurve::Linear(0, 1, 2, 0)}};
+    animator.SetController(Controller({spin}));
+
+    struct Case {
+        float seconds;  // clip time after the step
+        float yaw;
+        bool lampOn;
+        float green;
+    };
+    const Case cases[] = {{0.5f, 90, true, 0.75f}, {1.0f, 180, false, 0.5f}, {1.5f, 270, false, 0.25f}};
+    float at = 0;
+    for (const Case& c : cases) {
+        animator.Update(c.seconds - at);
+        at = c.seconds;
+        const Quaternion expected = Quaternion::Euler(30, c.yaw, 0);
+        const Quaternion actual = drill.GetTransform().LocalRotation();
+        EXPECT_NEAR(std::fabs(Quaternion::Dot(expected, actual)), 1.0f, 1e-4f) << "t=" << c.seconds;
+        EXPECT_EQ(lamp.ActiveSelf(), c.lampOn) << "t=" << c.seconds;
+        EXPECT_NEAR(mesh.GetSharedMaterial()->GetColour().g, c.green, 1e-4f) << "t=" << c.seconds;
+    }
+    // The tint went to the renderer's own copy; the shared paint is untouched.
+    EXPECT_TRUE(mesh.HasOwnMaterial());
+    EXPECT_EQ(shared->GetColour().g, 1.0f);
+    EXPECT_EQ(other.GetSharedMaterial(), shared);
+    // The second loop switches the lamp back on.
+    animator.Update(0.75f);
+    EXPECT_TRUE(lamp.ActiveSelf());
 }
 
 TEST_F(AnimatorTest, CrossFadeBlendsIntoTheNextState) {
