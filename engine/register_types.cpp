@@ -14,6 +14,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/virtual_camera.h"
+#include "engine/rope/rope.h"
+#include "engine/rope/rope_attachment.h"
+#include "engine/rope/rope_cursor.h"
+#include "engine/rope/rope_solver.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -62,6 +66,12 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<MeshCollider>("MeshCollider");
     registry.RegisterComponent<Rigidbody>("Rigidbody");
     registry.RegisterAsset<PhysicsSettings>("PhysicsSettings");
+
+    // Ropes
+    registry.RegisterComponent<RopeSolver>("RopeSolver");
+    registry.RegisterComponent<Rope>("Rope");
+    registry.RegisterComponent<RopeAttachment>("RopeAttachment");
+    registry.RegisterComponent<RopeCursor>("RopeCursor");
 }
 
 }  // namespace engine
