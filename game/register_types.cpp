@@ -11,6 +11,11 @@
 #include "game/camera/rotate_flare_holder.h"
 #include "game/camera/wobble.h"
 #include "game/interaction/interaction_area.h"
+#include "game/machines/machine_animator_central_oil_station.h"
+#include "game/machines/machine_animator_distillation_plant.h"
+#include "game/machines/machine_animator_oil_spot.h"
+#include "game/machines/machine_animator_windmill.h"
+#include "game/machines/machine_blocked_animator.h"
 #include "game/interaction/speech_bubble_animator.h"
 #include "game/resources/resource_animator.h"
 #include "game/resources/resource_item.h"
@@ -40,6 +45,13 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<InteractionArea>("InteractionArea");
     registry.RegisterComponent<SpeechBubbleAnimator>("SpeechBubbleAnimator");
     registry.RegisterComponent<TextBubbleAnimator>("TextBubbleAnimator");
+
+    // Machines
+    registry.RegisterComponent<MachineAnimatorCentralOilStation>("MachineAnimatorCentralOilStation");
+    registry.RegisterComponent<MachineAnimatorDistillationPlant>("MachineAnimatorDistillationPlant");
+    registry.RegisterComponent<MachineAnimatorOilSpot>("MachineAnimatorOilSpot");
+    registry.RegisterComponent<MachineAnimatorWindmill>("MachineAnimatorWindmill");
+    registry.RegisterComponent<MachineBlockedAnimator>("MachineBlockedAnimator");
 
     // Tutorial
     registry.RegisterComponent<FTUEController>("FTUEController");
