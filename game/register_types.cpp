@@ -10,12 +10,15 @@
 #include "game/camera/face_camera.h"
 #include "game/camera/rotate_flare_holder.h"
 #include "game/camera/wobble.h"
+#include "game/interaction/construction_area.h"
 #include "game/interaction/interaction_area.h"
 #include "game/machines/machine_animator_central_oil_station.h"
 #include "game/machines/machine_animator_distillation_plant.h"
 #include "game/machines/machine_animator_oil_spot.h"
 #include "game/machines/machine_animator_windmill.h"
 #include "game/machines/machine_blocked_animator.h"
+#include "game/player/character_animator.h"
+#include "game/resources/character_bag.h"
 #include "game/interaction/speech_bubble_animator.h"
 #include "game/resources/resource_animator.h"
 #include "game/resources/resource_item.h"
@@ -43,6 +46,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ResourceAnimator>("ResourceAnimator");
     registry.RegisterAsset<ResourceItemData>("ResourceItemData");
     registry.RegisterComponent<InteractionArea>("InteractionArea");
+    registry.RegisterComponent<ConstructionArea>("ConstructionArea");
+    registry.RegisterComponent<CharacterBag>("CharacterBag");
+    registry.RegisterComponent<CharacterAnimator>("CharacterAnimator");
     registry.RegisterComponent<SpeechBubbleAnimator>("SpeechBubbleAnimator");
     registry.RegisterComponent<TextBubbleAnimator>("TextBubbleAnimator");
 
