@@ -3,6 +3,7 @@
 #include "core_framework/facades/brelvo.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
+#include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
@@ -21,6 +22,8 @@ void ConstructionArea::Reflect(engine::Fields& f) {
     f("m_dottedLines", m_dottedLines);
     f("m_particleBuild", m_particleBuild);
 }
+
+void ConstructionArea::SetParticleBuild(engine::ParticleSystem* particles) { m_particleBuild = particles; }
 
 void ConstructionArea::OnCreated() {
     InteractionArea::OnCreated();
@@ -76,7 +79,13 @@ void ConstructionArea::Build(bool loadFromStart) {
     IBuildableMachine* machine = nullptr;
     if (auto templ = m_machineToBuild.Get()) {
         engine::Transform& here = GetTransform();
-        engine::SceneObject* made = engine::Instantiate(*templ, here.Position() + m_machineOffset, here.Rotation());
+        engine::InstantiateOptions options;
+        options.engine = &GetEngine();
+        options.setWorldPose = true;
+        options.position = here.Position() + m_machineOffset;
+        options.rotation = here.Rotation();
+        options.registry = &engine::Resources::Registry();
+        engine::SceneObject* made = engine::InstantiateWith(*templ, options);
         if (made) {
             made->GetTransform().SetParent(&here.Root(), true);
             for (auto& c : made->Components())

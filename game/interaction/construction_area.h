@@ -55,6 +55,7 @@ public:
     engine::Vector3 PushOutTarget(const engine::Vector3& position) const;
 
     void SetMachineToBuild(engine::ResourceRef<engine::Template> machine) { m_machineToBuild = std::move(machine); }
+    void SetParticleBuild(engine::ParticleSystem* particles);
 
 private:
     void HidePurchaseEffects();
