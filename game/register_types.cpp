@@ -18,6 +18,8 @@
 #include "game/machines/machine_animator_windmill.h"
 #include "game/machines/machine_blocked_animator.h"
 #include "game/player/character_animator.h"
+#include "game/player/player.h"
+#include "game/player/player_input.h"
 #include "game/resources/character_bag.h"
 #include "game/interaction/speech_bubble_animator.h"
 #include "game/resources/resource_animator.h"
@@ -49,6 +51,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ConstructionArea>("ConstructionArea");
     registry.RegisterComponent<CharacterBag>("CharacterBag");
     registry.RegisterComponent<CharacterAnimator>("CharacterAnimator");
+    registry.RegisterComponent<Player>("Player");
+    registry.RegisterComponent<PlayerInput>("PlayerInput");
     registry.RegisterComponent<SpeechBubbleAnimator>("SpeechBubbleAnimator");
     registry.RegisterComponent<TextBubbleAnimator>("TextBubbleAnimator");
 
