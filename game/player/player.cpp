@@ -51,6 +51,10 @@ void PlayerInput::ControlChanged(engine::Vector2 offset) {
 
 Player::Player() = default;
 
+void Player::SetIntroInitPoint(engine::Transform* point) {
+    m_introInitPoint = point ? engine::Ref<engine::Transform>(point, point->GetObject()) : engine::Ref<engine::Transform>{};
+}
+
 void Player::Reflect(engine::Fields& f) {
     CharacterBase::Reflect(f);
     f("m_introInitPoint", m_introInitPoint);
@@ -285,9 +289,10 @@ engine::Routine Player::FocusBlock(float seconds) {
 }
 
 void Player::OnFocus(float delayBefore, float delayAfter) {
+    // The release ends with the player: a destroyed player needs none.
+    if (!IsActiveAndEnabled()) return;
     BeginFocus();
-    // Ends with the player: a destroyed player needs no release.
-    if (!StartRoutine(FocusBlock(delayBefore + delayAfter)).IsValid()) EndFocus();
+    StartRoutine(FocusBlock(delayBefore + delayAfter));
 }
 
 void Player::OnTruckFull() {

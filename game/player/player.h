@@ -61,7 +61,7 @@ public:
     // hose's reach), and after the reach.
     engine::Vector3 DesiredVelocity(const engine::Vector3& input) const;
     engine::Vector3 LeashedVelocity(engine::Vector3 velocity, float stepTime) const;
-    void SetIntroInitPoint(engine::Transform* point) { m_introInitPoint = point; }
+    void SetIntroInitPoint(engine::Transform* point);
 
     void Reflect(engine::Fields& fields) override;
     void OnCreated() override;
