@@ -12,6 +12,8 @@
 #include "game/camera/wobble.h"
 #include "game/interaction/construction_area.h"
 #include "game/interaction/interaction_area.h"
+#include "game/machines/central_oil_station.h"
+#include "game/machines/distillation_plant.h"
 #include "game/machines/machine_animator_central_oil_station.h"
 #include "game/machines/machine_animator_distillation_plant.h"
 #include "game/machines/machine_animator_oil_spot.h"
@@ -21,6 +23,17 @@
 #include "game/player/player.h"
 #include "game/player/player_input.h"
 #include "game/resources/character_bag.h"
+#include "game/machines/machine_pipeline_connector.h"
+#include "game/machines/machine_pipeline_connector_data.h"
+#include "game/machines/machine_pipeline_connector_zone.h"
+#include "game/machines/machine_resource_input_area.h"
+#include "game/machines/machine_resource_landing_area.h"
+#include "game/machines/pipe_analytics.h"
+#include "game/machines/pipeline_oil.h"
+#include "game/machines/pipeline_windmill.h"
+#include "game/machines/resources_input_machine_ui.h"
+#include "game/machines/rope_dragging_controller.h"
+#include "game/machines/rope_size_pulser.h"
 #include "game/interaction/speech_bubble_animator.h"
 #include "game/resources/resource_animator.h"
 #include "game/resources/resource_item.h"
@@ -62,6 +75,19 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<MachineAnimatorOilSpot>("MachineAnimatorOilSpot");
     registry.RegisterComponent<MachineAnimatorWindmill>("MachineAnimatorWindmill");
     registry.RegisterComponent<MachineBlockedAnimator>("MachineBlockedAnimator");
+    registry.RegisterComponent<CentralOilStation>("CentralOilStation");
+    registry.RegisterComponent<DistillationPlant>("DistillationPlant");
+    registry.RegisterComponent<MachineResourceLandingArea>("MachineResourceLandingArea");
+    registry.RegisterComponent<MachineResourceInputArea>("MachineResourceInputArea");
+    registry.RegisterComponent<ResourcesInputMachineUI>("ResourcesInputMachineUI");
+    registry.RegisterComponent<MachinePipelineConnector>("MachinePipelineConnector");
+    registry.RegisterComponent<MachinePipelineConnectorData>("MachinePipelineConnectorData");
+    registry.RegisterComponent<MachinePipelineConnectorZone>("MachinePipelineConnectorZone");
+    registry.RegisterComponent<PipelineOil>("PipelineOil");
+    registry.RegisterComponent<PipelineWindmill>("PipelineWindmill");
+    registry.RegisterComponent<RopeDraggingController>("RopeDraggingController");
+    registry.RegisterComponent<RopeSizePulser>("RopeSizePulser");
+    registry.RegisterComponent<PipeAnalytics>("PipeAnalytics");
 
     // Tutorial
     registry.RegisterComponent<FTUEController>("FTUEController");
