@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ namespace {
 using namespace engine;
 
 struct Ground : RopeCollisionQuery {
-    bool PushOutSphere(Vector3& centre, float radius) const override {
-        if (centre.y >= radius) return false;
-        centre.y = radius;
+    bool FindContact(const Vector3& from, const Vector3& to, float radius, Vector3& point,
+                     Vector3& normal) const override {
+        if (std::min(from.y, to.y) > radius * 2) return false;
+        point = {to.x, 0, to.z};
+        normal = Vector3::Up();
         return true;
     }
 };

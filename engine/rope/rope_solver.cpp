@@ -6,6 +6,8 @@
 #include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_world.h"
+#include "engine/rope/physics_rope_query.h"
 #include "engine/rope/rope.h"
 #include "engine/rope/rope_attachment.h"
 
@@ -93,6 +95,13 @@ void RopeSolver::RemoveAttachment(RopeAttachment& attachment) {
 
 // ---- stepping -----------------------------------------------------------------------
 
+void RopeSolver::OnCreated() {
+    if (!m_querySet) {
+        m_worldQuery = std::make_unique<PhysicsRopeQuery>(GetEngine().GetSubsystem<PhysicsWorld>());
+        m_query = m_worldQuery.get();
+    }
+}
+
 void RopeSolver::OnPhysicsStep() { Step(GetEngine().GetTime().FixedDelta()); }
 
 void RopeSolver::Step(float dt) {
@@ -119,6 +128,7 @@ void RopeSolver::Step(float dt) {
         m_predicted[i] = m_positions[i] + v * dt;
     }
     Pin(m_predicted, true);
+    if (m_collisions && m_query) FindContacts();
     for (int pass = 0; pass < m_iterations; ++pass) {
         SolveDistances(m_predicted);
         if (m_collisions && m_query) Collide(m_predicted);
@@ -191,13 +201,33 @@ void RopeSolver::SolveDistances(std::vector<Vector3>& predicted) const {
     }
 }
 
-void RopeSolver::Collide(std::vector<Vector3>& predicted) const {
-    for (size_t i = 0; i < predicted.size(); ++i) {
+void RopeSolver::FindContacts() {
+    const size_t n = m_positions.size();
+    m_hasContact.assign(n, 0);
+    m_contactPoints.resize(n);
+    m_contactNormals.resize(n);
+    for (size_t i = 0; i < n; ++i) {
         if (m_weights[i] <= 0) continue;
-        const float radius = std::max({m_radii[i].x, m_radii[i].y, m_radii[i].z});
-        Vector3 world = m_toWorld.MultiplyPoint3x4(predicted[i]);
-        if (m_query->PushOutSphere(world, std::isfinite(radius) ? radius : 0.0f) && Finite(world))
-            predicted[i] = m_toLocal.MultiplyPoint3x4(world);
+        const float radius = std::max({m_radii[i].x, m_radii[i].y, m_radii[i].z, 0.0f});
+        Vector3 point, normal;
+        if (!m_query->FindContact(m_toWorld.MultiplyPoint3x4(m_positions[i]), m_toWorld.MultiplyPoint3x4(m_predicted[i]),
+                                  std::isfinite(radius) ? radius : 0.0f, point, normal))
+            continue;
+        const Vector3 localPoint = m_toLocal.MultiplyPoint3x4(point);
+        const Vector3 localNormal = (m_toLocal.MultiplyPoint3x4(point + normal) - localPoint).Normalised();
+        if (!Finite(localPoint) || !Finite(localNormal) || localNormal.SqrLength() < 0.5f) continue;
+        m_hasContact[i] = 1;
+        m_contactPoints[i] = localPoint;
+        m_contactNormals[i] = localNormal;
+    }
+}
+
+void RopeSolver::Collide(std::vector<Vector3>& predicted) const {
+    for (size_t i = 0; i < predicted.size() && i < m_hasContact.size(); ++i) {
+        if (!m_hasContact[i] || m_weights[i] <= 0) continue;
+        const float radius = std::max({m_radii[i].x, m_radii[i].y, m_radii[i].z, 0.0f});
+        const float depth = Vector3::Dot(predicted[i] - m_contactPoints[i], m_contactNormals[i]);
+        if (depth < radius) predicted[i] += m_contactNormals[i] * (radius - depth);
     }
 }
 

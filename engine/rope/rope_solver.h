@@ -43,14 +43,17 @@ namespace engine {
 class Rope;
 class RopeAttachment;
 
-// How the solver asks the world about solid shapes. The physics world
-// offers one; tests give their own.
+// How the solver asks the world about solid shapes. Once per step, for
+// each free particle moving from `from` to `to` (world space) as a sphere
+// of `radius`, the solver asks where it meets a static solid; the passes
+// then keep the particle on the outer side of that contact plane (point,
+// outward normal), so a hose lies on the ground and slides along walls.
+// The physics world answers through PhysicsRopeQuery; tests give their own.
 class RopeCollisionQuery {
 public:
     virtual ~RopeCollisionQuery() = default;
-    // Moves `centre` (world space) out of every static solid it overlaps as
-    // a sphere of `radius`; answers whether it moved it.
-    virtual bool PushOutSphere(Vector3& centre, float radius) const = 0;
+    virtual bool FindContact(const Vector3& from, const Vector3& to, float radius, Vector3& point,
+                             Vector3& normal) const = 0;
 };
 
 class RopeSolver : public Component {
@@ -75,9 +78,13 @@ public:
     void SetMaxSpeed(float speed);
     float BoundsRadius() const { return m_boundsRadius; }
     void SetBoundsRadius(float radius);
-    // Where collisions are asked; null collides with nothing. Not owned:
-    // the caller keeps it alive while it is set.
-    void SetCollisionQuery(const RopeCollisionQuery* query) { m_query = query; }
+    // Where collisions are asked: the engine's physics world unless set;
+    // null collides with nothing. Not owned: the caller keeps it alive
+    // while it is set.
+    void SetCollisionQuery(const RopeCollisionQuery* query) {
+        m_query = query;
+        m_querySet = true;
+    }
     const RopeCollisionQuery* CollisionQuery() const { return m_query; }
 
     // Particles ------------------------------------------------------------
@@ -102,6 +109,7 @@ public:
     void Step(float dt);
 
     void Reflect(Fields& fields) override;
+    void OnCreated() override;
     void OnPhysicsStep() override;
 
 private:
@@ -118,6 +126,7 @@ private:
     void Sanitise();
     void Pin(std::vector<Vector3>& predicted, bool markPinned);
     void SolveDistances(std::vector<Vector3>& predicted) const;
+    void FindContacts();
     void Collide(std::vector<Vector3>& predicted) const;
     void KeepInBounds(Vector3& p) const;
 
@@ -128,6 +137,8 @@ private:
     float m_maxSpeed = 50.0f;
     float m_boundsRadius = 500.0f;
     const RopeCollisionQuery* m_query = nullptr;
+    bool m_querySet = false;
+    std::unique_ptr<RopeCollisionQuery> m_worldQuery;
 
     std::vector<Vector3> m_positions;
     std::vector<Vector3> m_velocities;
@@ -137,6 +148,9 @@ private:
     Matrix4x4 m_toWorld;  // the solver's placement during one step
     Matrix4x4 m_toLocal;
     std::vector<Vector3> m_predicted;  // scratch of one step
+    std::vector<char> m_hasContact;       // per particle, this step
+    std::vector<Vector3> m_contactPoints;  // solver space
+    std::vector<Vector3> m_contactNormals;
     std::vector<float> m_weights;      // inverse masses, 0 for pinned particles, of one step
     std::vector<Vector3> m_lastGood;   // positions after the last step, for repair
     std::vector<Rope*> m_ropes;

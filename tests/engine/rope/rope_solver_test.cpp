@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/rope/rope.h"
 #include "engine/rope/rope_attachment.h"
 #include "engine/rope/rope_cursor.h"
@@ -19,10 +21,12 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 // A ground plane at y = 0 that nothing may sink into.
 struct Floor : RopeCollisionQuery {
     mutable int asked = 0;
-    bool PushOutSphere(Vector3& centre, float radius) const override {
+    bool FindContact(const Vector3& from, const Vector3& to, float radius, Vector3& point,
+                     Vector3& normal) const override {
         ++asked;
-        if (centre.y >= radius) return false;
-        centre.y = radius;
+        if (std::min(from.y, to.y) > radius * 2) return false;
+        point = {to.x, 0, to.z};
+        normal = Vector3::Up();
         return true;
     }
 };
@@ -167,6 +171,21 @@ TEST_F(RopeTest, CollidesWithTheWorldOnlyWhileCollisionsAreOn) {
             EXPECT_EQ(floor.asked, 0);
             EXPECT_LT(lowest, -1.0f);
         }
+    }
+}
+
+// Without a query of its own the solver asks the physics world: a hose
+// dropped on a static box floor comes to lie on it.
+TEST_F(RopeTest, LiesOnTheStaticSolidsOfThePhysicsWorld) {
+    SceneObject& ground = engine.CreateObject("Ground");
+    ground.GetTransform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+    Rope& rope = MakeRope("Rope", 8, 9, {-4, 2, 0});
+    solver.SetGravity({0, -100, 0});
+    for (int i = 0; i < 120; ++i) solver.Step(1.0f / 60);
+    for (int i = 0; i < rope.ParticleCount(); ++i) {
+        EXPECT_GT(rope.GetParticlePosition(i).y, 0.1f) << i;
+        EXPECT_LT(rope.GetParticlePosition(i).y, 0.4f) << i;
     }
 }
 
