@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "backend_client/server/server_cache.h"
+#include "backend_client/server/server_queue_ticker.h"
 #include "backend_client/transport/http_transport.h"
 #include "core_framework/json/json.h"
 #include "core_framework/utilities/application.h"
@@ -22,7 +24,12 @@ Server::Server(engine::Engine& engine, engine::PreferenceStore& preferences, Bac
     m_engine.GetSubsystem<HTTP::HttpTransport>().Configure(transport);
 }
 
-Server::~Server() = default;
+Server::~Server() {
+    if (ServerQueueTicker* ticker = m_ticker.Get()) {
+        ticker->Attach(nullptr);
+        m_engine.Destroy(ticker->GetObject());
+    }
+}
 
 void Server::InitialiseAuthentication() {
     int stored = m_preferences.GetInt(KEY_ENVIRONMENT, 0);

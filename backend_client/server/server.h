@@ -18,25 +18,52 @@
 // store, and is never logged.
 
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend_client/server/auth_details.h"
 #include "backend_client/server/backend_settings.h"
+#include "backend_client/server/queue_item.h"
 #include "backend_client/server/request.h"
 #include "backend_client/server/wire_protocol.h"
 #include "core_framework/facades/service_modules.h"
 #include "core_framework/json/json_value.h"
+#include "engine/core/object.h"
+
+#include <filesystem>
 
 namespace engine {
 class Engine;
 class PreferenceStore;
 }  // namespace engine
 
+namespace HTTP {
+class Request;
+}
+
 namespace BRServer {
+
+class ServerCache;
+class ServerQueueTicker;
+class ResponseObjectHandler;
 
 class Server : public BRCore::IServer {
 public:
+    // What start-up hands over: the game's document types, registered before
+    // the built-in ones, and the force-upgrade pop-up.
+    class IDelegate {
+    public:
+        virtual ~IDelegate() = default;
+        virtual void RegisterServerObjects() {}
+        // True when a force-upgrade pop-up was shown.
+        virtual bool ShowForceUpgradePopUp() { return false; }
+    };
+
     enum class ServerEnviromentID : int { UNKNOWN = 0, STAGING = 1, UAT = 2, LIVE = 3, NUM = 4 };
 
     static constexpr int NO_CODE_RETURNED = -1;
@@ -67,6 +94,43 @@ public:
 
     Server(engine::Engine& engine, engine::PreferenceStore& preferences, BackendSettings settings);
     ~Server() override;
+
+    // The whole start: authentication, document types (the delegate's
+    // first, then `registerSettingsDocument`'s "game" among the built-in
+    // ones), the queue, and the cache from `cacheFolder` (rebuilt on a new
+    // app version).
+    void Initialise(IDelegate* delegate, std::filesystem::path cacheFolder,
+                    const std::function<void()>& registerSettingsDocument = {});
+
+    // Queue ---------------------------------------------------------------------------
+    // Queues or answers a request; answers its queue key. cacheTimeout in
+    // ms, responseTimeout in seconds (<= 0: none).
+    std::string QueueRequest(Request request, const std::string& groupId, ErrorCallback errorCallback,
+                             FinishedCallback finishedCallback, CacheCallback cacheCallback, int64_t cacheTimeout,
+                             float responseTimeout);
+    std::string CreateQueueKey(const QueueItem& item) const;
+    void CheckQueue();
+    void StartQueue();
+    void PauseQueue() { m_queuePaused = true; }
+    void UnPauseQueue() { m_queuePaused = false; }
+    bool IsQueuePaused() const { return m_queuePaused; }
+    // Real seconds passed: runs the 0.5 s queue check, the 30 s unpause
+    // after a 202, the time-outs and the replies decoded off the main thread.
+    void Tick(float realSeconds);
+    const std::vector<std::pair<std::string, std::shared_ptr<QueueItem>>>& GetRequestQueue() const {
+        return m_requestQueue;
+    }
+    std::shared_ptr<QueueItem> FindQueueItem(const std::string& key) const;
+    ServerCache* GetServerCache() { return m_serverCache.get(); }
+    bool IsNewVersion() const { return m_isNewVersion; }
+    static bool IsVelmoRequest(const Request& request) { return request.urlOverride.empty(); }
+    // Whether the device can reach any network (set by start-up).
+    void SetReachability(std::function<bool()> reachable) { m_reachability = std::move(reachable); }
+    void DoOnApplicationPause(bool paused);
+    // Called once the backend created the player, with the reply's view.
+    void SetNewUserCallback(std::function<void(std::shared_ptr<ResponseObjectHandler>)> callback) {
+        m_newUserCallback = std::move(callback);
+    }
 
     // Start: the environment (missing or 0 -> LIVE, stored), the base
     // address, the authentication state, and a new install when this
@@ -125,15 +189,31 @@ public:
     // IServer -------------------------------------------------------------------------
     void SetupForcedABMode() override {}
     bool IsForcedABMode() const override { return false; }
-    void WriteOutCache() override {}
+    void WriteOutCache() override;
     std::string GetPlayerID() const override { return m_authDetails.authPlayerId; }
     std::string GetInstallID() const override { return m_authDetails.authInstallId; }
     std::string GetPlatformID() const override { return m_authDetails.authGameEditionId; }
     bool GetIsLiveEnvironment() const override { return IsCurrentEnvironmentLive(); }
-    void OnApplicationPause(bool paused) override {}
+    void OnApplicationPause(bool paused) override { DoOnApplicationPause(paused); }
     void OnApplicationQuit() override {}
 
 protected:
+    void AuthRequest(const std::shared_ptr<QueueItem>& item);
+    void OnTransferDone(const std::shared_ptr<QueueItem>& item, HTTP::Request& transfer);
+    bool CheckServerKnownErrors(const std::shared_ptr<QueueItem>& item, int32_t status, const std::string& body);
+    void ProcessDecoded(const std::shared_ptr<QueueItem>& item, const DecodedReply& reply, int32_t transportStatus,
+                        const std::string& transportMessage);
+    void RetryQueueItem(const std::shared_ptr<QueueItem>& item, bool force);
+    void QueueItemError(const std::shared_ptr<QueueItem>& item, const BRCore::JsonObject& error);
+    void InitialiseCache();
+
+    struct PendingDecode {
+        std::shared_ptr<QueueItem> item;
+        std::future<DecodedReply> reply;
+        int32_t status;
+        std::string message;
+    };
+
     engine::Engine& m_engine;
     engine::PreferenceStore& m_preferences;
     BackendSettings m_settings;
@@ -142,6 +222,23 @@ protected:
     AuthDetails m_authDetails;
     int64_t m_lastServerTimeOffset = 0;
     bool m_isNewInstallation = false;
+    bool m_isNewVersion = false;
+
+    IDelegate* m_delegate = nullptr;
+    std::unique_ptr<ServerCache> m_serverCache;
+    std::vector<std::string> m_objectTypesToKeepInCache;
+    std::vector<std::pair<std::string, std::shared_ptr<QueueItem>>> m_requestQueue;
+    std::map<std::string, size_t> m_queueIndex;
+    bool m_queueActive = false;
+    bool m_hasInternet = true;
+    bool m_queuePaused = false;
+    float m_sinceCheck = 0;
+    float m_unpauseRemaining = -1;  // the 202 pause, in real seconds
+    std::vector<PendingDecode> m_pendingDecodes;
+    std::function<bool()> m_reachability;
+    std::function<void(std::shared_ptr<ResponseObjectHandler>)> m_newUserCallback;
+    engine::Ref<ServerQueueTicker> m_ticker;
+    std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };
 
 }  // namespace BRServer
