@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "engine/core/engine.h"
+#include "engine/math/plane.h"
+#include "engine/render/camera.h"
 #include "engine/ui/display.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout_group.h"
@@ -34,6 +36,8 @@ float Canvas::ScaleFactor() const {
         const Transform* p = GetTransform().Parent();
         if (Canvas* root = p ? p->GetObject().GetComponentInParent<Canvas>(true) : nullptr) return root->ScaleFactor();
     }
+    // A world canvas is laid out in its own units.
+    if (m_renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
     float s = 1.0f;
     if (m_scaleMode == CanvasScaleMode::ConstantPixelSize) {
         s = m_constantScaleFactor;
@@ -64,12 +68,63 @@ Vector2 Canvas::Size() const {
 }
 
 Rect Canvas::PixelRect() const {
+    if (!IsRootCanvas()) {
+        const Transform* p = GetTransform().Parent();
+        if (Canvas* root = p ? p->GetObject().GetComponentInParent<Canvas>(true) : nullptr) return root->PixelRect();
+    }
+    if (m_renderMode == CanvasRenderMode::WorldSpace) return Rect{0, 0, m_worldSize.x, m_worldSize.y};
     const Display& d = GetEngine().GetSubsystem<Display>();
     return Rect{0, 0, static_cast<float>(d.Width()), static_cast<float>(d.Height())};
 }
 
 Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const { return screen / ScaleFactor(); }
 Vector2 Canvas::CanvasToScreenPoint(Vector2 canvas) const { return canvas * ScaleFactor(); }
+
+bool Canvas::IsWorldSpace() const {
+    const Canvas* c = this;
+    while (!c->IsRootCanvas()) c = c->GetTransform().Parent()->GetObject().GetComponentInParent<Canvas>(true);
+    return c->m_renderMode == CanvasRenderMode::WorldSpace;
+}
+
+void Canvas::SetWorldCamera(Camera* camera) { m_worldCamera = camera; }
+
+Camera* Canvas::WorldCamera() const {
+    if (Camera* c = m_worldCamera.Get()) return c;
+    return Camera::Main();
+}
+
+Vector2 Canvas::WorldToCanvasPoint(const Vector3& world) const {
+    const Transform& t = GetTransform();
+    const Vector3 local = t.Rotation().Inverse() * (world - t.Position());
+    return {local.x / m_unitSize + m_worldSize.x * 0.5f, local.y / m_unitSize + m_worldSize.y * 0.5f};
+}
+
+Vector3 Canvas::CanvasToWorldPoint(Vector2 canvas) const {
+    const Transform& t = GetTransform();
+    const Vector3 local{(canvas.x - m_worldSize.x * 0.5f) * m_unitSize, (canvas.y - m_worldSize.y * 0.5f) * m_unitSize, 0};
+    return t.Position() + t.Rotation() * local;
+}
+
+bool Canvas::ScreenToCanvasPointOnPlane(Vector2 screen, Vector2& canvasPoint, float& distance) const {
+    Camera* camera = WorldCamera();
+    if (!camera) return false;
+    const Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+    const Plane plane = Plane::FromNormalAndPoint(GetTransform().Forward(), GetTransform().Position());
+    float t = 0;
+    if (!plane.Raycast(ray, t)) return false;
+    canvasPoint = WorldToCanvasPoint(ray.origin + ray.direction * t);
+    distance = t;
+    return true;
+}
+
+void Canvas::OnLateUpdate() {
+    if (!m_faceCamera || m_renderMode != CanvasRenderMode::WorldSpace || !IsRootCanvas()) return;
+    if (Camera* camera = WorldCamera()) {
+        // Facing the camera: the canvas plane parallel to the view, read upright.
+        const Transform& view = camera->GetTransform();
+        GetTransform().SetRotation(Quaternion::LookRotation(view.Forward(), view.Up()));
+    }
+}
 
 bool Canvas::IsRootCanvas() const {
     const Transform* p = GetTransform().Parent();

@@ -20,10 +20,12 @@ struct Hit {
     int sortOrder;
     int canvasIndex;
     int drawIndex;
+    bool world = false;    // on a world-space canvas
+    float distance = 0;    // along the camera's ray, for world canvases
 };
 
 void CollectHits(SceneObject& object, Vector2 screenPoint, float scale, int sortOrder, int canvasIndex, int& drawIndex,
-                 std::vector<Hit>& out) {
+                 std::vector<Hit>& out, bool world = false, float distance = 0) {
     if (!object.ActiveInHierarchy()) return;
     if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->IsRootCanvas()) {
         if (!nested->Enabled()) return;
@@ -36,12 +38,12 @@ void CollectHits(SceneObject& object, Vector2 screenPoint, float scale, int sort
         RectTransform* rt = g->GetRectTransform();
         if (!rt || !rt->ContainsCanvasPoint(canvasPoint)) continue;
         if (!CanvasGroup::BlocksRaycastsAt(object)) continue;
-        out.push_back({g, sortOrder, canvasIndex, index});
+        out.push_back({g, sortOrder, canvasIndex, index, world, distance});
     }
     // Copy: nothing should change the tree during a hit test, but be safe.
     const std::vector<Transform*> children = object.GetTransform().Children();
     for (Transform* child : children)
-        CollectHits(child->GetObject(), screenPoint, scale, sortOrder, canvasIndex, drawIndex, out);
+        CollectHits(child->GetObject(), screenPoint, scale, sortOrder, canvasIndex, drawIndex, out, world, distance);
 }
 
 template <class Handler>
@@ -109,9 +111,19 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
         ++canvasIndex;
         if (!c->IsRootCanvas() || !c->IsActiveAndEnabled()) continue;
         int drawIndex = 0;
+        if (c->RenderMode() == CanvasRenderMode::WorldSpace) {
+            Vector2 canvasPoint;
+            float distance = 0;
+            if (!c->ScreenToCanvasPointOnPlane(screenPoint, canvasPoint, distance)) continue;
+            CollectHits(c->GetObject(), canvasPoint, 1.0f, c->SortOrder(), canvasIndex, drawIndex, hits, true, distance);
+            continue;
+        }
         CollectHits(c->GetObject(), screenPoint, c->ScaleFactor(), c->SortOrder(), canvasIndex, drawIndex, hits);
     }
+    // Screen canvases over world ones; world canvases nearest first.
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.world != b.world) return !a.world;
+        if (a.world && a.distance != b.distance) return a.distance < b.distance;
         if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
         if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
         return a.drawIndex > b.drawIndex;

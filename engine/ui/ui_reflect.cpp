@@ -2,6 +2,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/ui/button.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
@@ -30,6 +31,11 @@ void Canvas::Reflect(Fields& f) {
     f("m_matchMode", m_matchMode);
     f("m_matchWidthOrHeight", m_matchWidthOrHeight);
     f("m_constantScaleFactor", m_constantScaleFactor);
+    f("m_renderMode", m_renderMode);
+    f("m_worldSize", m_worldSize);
+    f("m_unitSize", m_unitSize);
+    f("m_faceCamera", m_faceCamera);
+    f("m_worldCamera", m_worldCamera);
 }
 
 void Graphic::Reflect(Fields& f) {
