@@ -37,6 +37,7 @@
 #include "game/interaction/speech_bubble_animator.h"
 #include "game/resources/resource_animator.h"
 #include "game/resources/resource_item.h"
+#include "game/resources/resources_counter_ui.h"
 #include "game/tutorial/central_oil_station_ftue_item.h"
 #include "game/tutorial/construction_area_ftue_item.h"
 #include "game/tutorial/ftue_animator.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<InteractionArea>("InteractionArea");
     registry.RegisterComponent<ConstructionArea>("ConstructionArea");
     registry.RegisterComponent<CharacterBag>("CharacterBag");
+    registry.RegisterComponent<ResourcesCounterUI>("ResourcesCounterUI");
     registry.RegisterComponent<CharacterAnimator>("CharacterAnimator");
     registry.RegisterComponent<Player>("Player");
     registry.RegisterComponent<PlayerInput>("PlayerInput");
