@@ -11,6 +11,7 @@
 #include "game/camera/rotate_flare_holder.h"
 #include "game/camera/wobble.h"
 #include "game/interaction/construction_area.h"
+#include "game/areas/oil_deposit.h"
 #include "game/interaction/interaction_area.h"
 #include "game/machines/central_oil_station.h"
 #include "game/machines/distillation_plant.h"
@@ -78,6 +79,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<MachineAnimatorWindmill>("MachineAnimatorWindmill");
     registry.RegisterComponent<MachineBlockedAnimator>("MachineBlockedAnimator");
     registry.RegisterComponent<CentralOilStation>("CentralOilStation");
+    registry.RegisterComponent<OilDeposit>("OilDeposit");
     registry.RegisterComponent<DistillationPlant>("DistillationPlant");
     registry.RegisterComponent<MachineResourceLandingArea>("MachineResourceLandingArea");
     registry.RegisterComponent<MachineResourceInputArea>("MachineResourceInputArea");
