@@ -12,6 +12,8 @@
 #include "game/camera/wobble.h"
 #include "game/interaction/construction_area.h"
 #include "game/areas/oil_deposit.h"
+#include "game/areas/truck.h"
+#include "game/areas/truck_interaction.h"
 #include "game/interaction/interaction_area.h"
 #include "game/machines/central_oil_station.h"
 #include "game/machines/distillation_plant.h"
@@ -80,6 +82,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<MachineBlockedAnimator>("MachineBlockedAnimator");
     registry.RegisterComponent<CentralOilStation>("CentralOilStation");
     registry.RegisterComponent<OilDeposit>("OilDeposit");
+    registry.RegisterComponent<Truck>("Truck");
+    registry.RegisterComponent<TruckInteraction>("TruckInteraction");
     registry.RegisterComponent<DistillationPlant>("DistillationPlant");
     registry.RegisterComponent<MachineResourceLandingArea>("MachineResourceLandingArea");
     registry.RegisterComponent<MachineResourceInputArea>("MachineResourceInputArea");
