@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
+#include "engine/register_types.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
@@ -397,6 +400,32 @@ TEST_F(PhysicsWorldTest, ThePenetrationTestAgreesWithBullet) {
     }
     EXPECT_GT(overlaps, checked / 10);
     EXPECT_LT(overlaps, checked * 9 / 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own settings file loads and names its trigger layers.
+TEST(PhysicsSettingsContent, TheGamesLayersLoadFromContent) {
+    engine::TypeRegistry registry;
+    engine::RegisterEngineTypes(registry);
+    const auto previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+    engine::Resources::SetRegistry(&registry);
+    std::string error;
+    auto settings = engine::Resources::LoadAsset<engine::PhysicsSettings>("Configs/PhysicsSettings", &error);
+    ASSERT_TRUE(settings) << error;
+    engine::Engine engine;
+    ASSERT_TRUE(engine.GetSubsystem<engine::PhysicsWorld>().ApplySettings(*settings, &error)) << error;
+    for (const char* name : {"World", "Player", "ResourceItem", "Pipeline", "Connector", "Interactable"})
+        EXPECT_GE(engine::Layers::NameToLayer(name), 8) << name;
+    const int player = engine::Layers::NameToLayer("Player"), area = engine::Layers::NameToLayer("Interactable");
+    EXPECT_TRUE(engine.GetSubsystem<engine::PhysicsWorld>().Matrix().Collides(player, area));
+    engine::Resources::ClearCache();
+    engine::Resources::SetRegistry(nullptr);
+    engine::Resources::SetRoot(previousRoot);
+    engine::Layers::ResetToDefaults();
 }
 
 }  // namespace
