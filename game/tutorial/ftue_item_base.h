@@ -48,6 +48,8 @@ public:
     engine::Transform& GetTransform() const { return engine::Component::GetTransform(); }
 
     engine::SceneObject* GetFTUEObject() const { return m_ftueObject.Get(); }
+    // The hint; set before the item is created (its animator is found then).
+    void SetFTUEObject(engine::SceneObject* hint) { m_ftueObject = hint; }
     BRGameplay::AnimatorHelper* GetFTUEAnimator() const { return m_ftueAnimator.Get(); }
     // True while a show waits for its delay.
     bool IsShowPending() const { return m_pendingShow.IsRunning(); }

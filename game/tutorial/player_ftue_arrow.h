@@ -26,6 +26,9 @@ public:
     void StartMovement() { m_isActive = true; }
     bool IsActive() const { return m_isActive; }
     engine::SceneObject* GetSpriteHolder() const { return m_spriteHolder.Get(); }
+    void SetSpriteHolder(engine::SceneObject* arrow) { m_spriteHolder = arrow; }
+    void SetSmoothing(float seconds) { m_smoothing = seconds; }
+    engine::Transform* GetFollowTransform() const { return m_followTransform.Get(); }
 
     void OnFirstFrame() override;
     void OnUpdate() override;
