@@ -39,12 +39,14 @@ ContentBuilder::Scope& ContentBuilder::AddScope(std::string file) {
     return m_scopes.back();
 }
 
-size_t ContentBuilder::CountObjects(const nlohmann::json& object) {
+size_t ContentBuilder::CountObjects(const nlohmann::json& object, int depth) {
     size_t count = 1;
-    if (!object.is_object()) return count;
+    // Past the depth cap the build refuses the file anyway; the count only
+    // feeds progress.
+    if (!object.is_object() || depth >= MAX_DEPTH) return count;
     auto children = object.find("children");
     if (children != object.end() && children->is_array())
-        for (const auto& child : *children) count += CountObjects(child);
+        for (const auto& child : *children) count += CountObjects(child, depth + 1);
     return count;
 }
 
@@ -252,7 +254,14 @@ void ContentBuilder::CreateChildren(const nlohmann::json& list, SceneObject& tar
         m_errors.push_back(scope.file + ": object " + Quoted(path) + ": \"children\" must be an array");
         return;
     }
+    if (m_depth >= MAX_DEPTH) {
+        m_errors.push_back(scope.file + ": object " + Quoted(path) + ": children nested deeper than " +
+                           std::to_string(MAX_DEPTH) + " levels");
+        return;
+    }
+    ++m_depth;
     for (const auto& child : list) CreateNode(child, scope, &target.GetTransform(), nullptr, path, "Object", false);
+    --m_depth;
 }
 
 void ContentBuilder::ApplyFields() {

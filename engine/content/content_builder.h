@@ -76,7 +76,11 @@ public:
 
     // Objects in one JSON object tree (a template use counts as one), for
     // progress.
-    static size_t CountObjects(const nlohmann::json& object);
+    static size_t CountObjects(const nlohmann::json& object, int depth = 0);
+
+    // Objects nest at most this deep in one build (template uses included):
+    // deeper content is a load error, not a stack overflow.
+    static constexpr int MAX_DEPTH = 64;
 
 private:
     struct PendingFields {
@@ -108,6 +112,7 @@ private:
     std::vector<PendingFields> m_pending;
     std::vector<Root> m_roots;
     std::vector<std::string> m_errors;
+    int m_depth = 0;
     bool m_finished = false;
 };
 

@@ -1,11 +1,14 @@
 #include "engine/platform/preference_store.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <stdio.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,7 +96,105 @@ std::optional<int> IntFromJson(const Json& value) {
     return std::nullopt;
 }
 
-enum class ReadOutcome { Read, Missing, Failed };
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF):
+// answers the length of the sequence at text[i], or 0 when it is broken.
+size_t Utf8SequenceAt(std::string_view text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return length;
+}
+
+// Stands in for each broken byte while a damaged file is re-read, so the
+// entries that held one can be found and dropped. U+FFFF is a noncharacter:
+// no text the store wrote holds it, because a file with it would have parsed
+// the first time.
+constexpr std::string_view BROKEN_MARK = "\xEF\xBF\xBF";
+
+std::string MarkBrokenBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8SequenceAt(text, i);
+        if (n == 0) {
+            out += BROKEN_MARK;
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+// The deepest nesting of arrays and objects, outside strings; stops counting
+// past `limit`. The parser's memory grows with depth, so a hostile file is
+// refused before it is parsed.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') --depth;
+    }
+    return deepest;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
+    return buffer;
+}
+
+// A key shown in a log line: printable ASCII as it is, other bytes as \xNN.
+std::string Printable(std::string_view key) {
+    std::string out;
+    for (const char c : key) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            static constexpr char HEX[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += HEX[b >> 4];
+            out += HEX[b & 15];
+        }
+    }
+    return out;
+}
+
+enum class ReadOutcome { Read, Missing, Failed, NotAFile, TooLarge };
 
 ReadOutcome ReadWholeFile(const fs::path& path, std::string& out, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -105,10 +206,20 @@ ReadOutcome ReadWholeFile(const fs::path& path, std::string& out, std::string& r
         return ReadOutcome::Failed;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
         ::close(fd);
         return ReadOutcome::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        ::close(fd);
+        return ReadOutcome::NotAFile;
+    }
+    if (static_cast<uint64_t>(info.st_size) > FilePreferenceStore::MAX_FILE_BYTES) {
+        reason = std::to_string(info.st_size) + " bytes, more than a preferences file ever holds";
+        ::close(fd);
+        return ReadOutcome::TooLarge;
     }
     char buffer[16384];
     for (;;) {
@@ -125,6 +236,11 @@ ReadOutcome ReadWholeFile(const fs::path& path, std::string& out, std::string& r
             break;
         }
         out.append(buffer, static_cast<size_t>(n));
+        if (out.size() > FilePreferenceStore::MAX_FILE_BYTES) {
+            reason = "grew past the size a preferences file ever holds while being read";
+            ::close(fd);
+            return ReadOutcome::TooLarge;
+        }
     }
     ::close(fd);
     return ReadOutcome::Read;
@@ -166,6 +282,18 @@ std::string PreferenceStore::GetString(std::string_view key, std::string fallbac
     return found != nullptr ? *found : fallback;
 }
 
+bool PreferenceStore::Accepts(std::string_view key, const std::string* text) {
+    if (!FilePreferenceStore::IsUtf8(key)) {
+        Log::Error("preferences: refused key \"" + Printable(key) + "\": it is not valid UTF-8");
+        return false;
+    }
+    if (text && !FilePreferenceStore::IsUtf8(*text)) {
+        Log::Error("preferences: refused the text for \"" + std::string(key) + "\": it is not valid UTF-8");
+        return false;
+    }
+    return true;
+}
+
 std::optional<PreferenceValue> PreferenceStore::Find(std::string_view key) const {
     const PreferenceValue* value = Read(key);
     return value != nullptr ? std::optional<PreferenceValue>(*value) : std::nullopt;
@@ -175,8 +303,27 @@ std::optional<PreferenceValue> PreferenceStore::Find(std::string_view key) const
 
 FilePreferenceStore::FilePreferenceStore(fs::path folder) : m_folder(std::move(folder)) { Load(); }
 
-fs::path FilePreferenceStore::CorruptFilePath() const {
-    return m_folder / (std::string(FILE_NAME) + std::string(CORRUPT_SUFFIX));
+fs::path FilePreferenceStore::PreviousFilePath() const {
+    return m_folder / (std::string(FILE_NAME) + std::string(PREVIOUS_SUFFIX));
+}
+
+std::vector<fs::path> FilePreferenceStore::AsideCopies() const {
+    std::vector<fs::path> copies;
+    const std::string prefix = std::string(FILE_NAME) + std::string(CORRUPT_SUFFIX) + "-";
+    std::error_code error;
+    for (fs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().starts_with(prefix)) copies.push_back(it->path());
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+bool FilePreferenceStore::IsUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = Utf8SequenceAt(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
 }
 
 std::string FilePreferenceStore::Serialise(const PreferenceTable& table) {
@@ -204,10 +351,24 @@ std::string FilePreferenceStore::Serialise(const PreferenceTable& table) {
 
 std::optional<PreferenceTable> FilePreferenceStore::Parse(std::string_view text, bool* damaged) {
     bool wasDamaged = false;
-    const Json document = Json::parse(text, nullptr, false);
+    if (NestingDepth(text, MAX_DEPTH) > MAX_DEPTH) {
+        return std::nullopt;
+    }
+    Json document = Json::parse(text, nullptr, false);
+    bool marked = false;
+    if (document.is_discarded()) {
+        // Broken UTF-8 fails the whole parse; read it again with each broken
+        // byte marked, and drop only the entries that held one.
+        const std::string repaired = MarkBrokenBytes(text);
+        if (repaired.size() != text.size()) {
+            document = Json::parse(repaired, nullptr, false);
+            marked = true;
+        }
+    }
     if (document.is_discarded() || !document.is_object()) {
         return std::nullopt;
     }
+    auto holdsMark = [&](const std::string& t) { return marked && t.find(BROKEN_MARK) != std::string::npos; };
     PreferenceTable table;
     auto add = [&](const std::string& key, PreferenceValue value) {
         if (!table.emplace(key, std::move(value)).second) {
@@ -221,6 +382,10 @@ std::optional<PreferenceTable> FilePreferenceStore::Parse(std::string_view text,
             continue;
         }
         for (const auto& [key, value] : entries.items()) {
+            if (holdsMark(key)) {
+                wasDamaged = true;
+                continue;
+            }
             if (section == SECTION_INT) {
                 if (const std::optional<int> i = IntFromJson(value)) {
                     add(key, *i);
@@ -231,7 +396,7 @@ std::optional<PreferenceTable> FilePreferenceStore::Parse(std::string_view text,
                     add(key, *f);
                     continue;
                 }
-            } else if (value.is_string()) {
+            } else if (value.is_string() && !holdsMark(value.get_ref<const std::string&>())) {
                 add(key, value.get<std::string>());
                 continue;
             }
@@ -263,9 +428,17 @@ void FilePreferenceStore::Load() {
     case ReadOutcome::Missing:
         return;
     case ReadOutcome::Failed:
+        // Not being allowed to read is not damage: the file stays as it is
+        // and nothing is written over it in this run.
         Log::Error("preferences: cannot read " + FilePath().string() + " (" + reason +
-                   "); starting with empty preferences");
+                   "); starting with empty preferences and leaving the file untouched");
+        m_protectExistingFile = true;
+        return;
+    case ReadOutcome::NotAFile:
+    case ReadOutcome::TooLarge:
+        Log::Error("preferences: " + FilePath().string() + " is not a preferences file (" + reason + ")");
         SetAside(false);
+        RestorePreviousGeneration();
         return;
     case ReadOutcome::Read:
         break;
@@ -274,39 +447,96 @@ void FilePreferenceStore::Load() {
     bool damaged = false;
     std::optional<PreferenceTable> table = Parse(text, &damaged);
     if (!table) {
-        Log::Error("preferences: " + FilePath().string() +
-                   " is not a valid preferences file; starting with empty preferences");
+        Log::Error("preferences: " + FilePath().string() + " is not a valid preferences file");
         SetAside(false);
+        RestorePreviousGeneration();
         return;
     }
     m_table = std::move(*table);
     if (damaged) {
-        Log::Error("preferences: " + FilePath().string() + " holds entries of the wrong shape; they were dropped");
+        Log::Error("preferences: " + FilePath().string() +
+                   " holds damaged entries (wrong shape or broken text); they were dropped, the rest kept");
         SetAside(true);
+        return;
     }
+    m_fileIsClean = true;
+}
+
+bool FilePreferenceStore::RestorePreviousGeneration() {
+    std::string text, reason;
+    if (ReadWholeFile(PreviousFilePath(), text, reason) != ReadOutcome::Read) {
+        Log::Error("preferences: no previous generation to restore; starting with empty preferences");
+        return false;
+    }
+    bool damaged = false;
+    std::optional<PreferenceTable> table = Parse(text, &damaged);
+    if (!table || damaged) {
+        Log::Error("preferences: the previous generation " + PreviousFilePath().string() +
+                   " is damaged too; starting with empty preferences");
+        return false;
+    }
+    m_table = std::move(*table);
+    m_dirty = true;  // the next save puts it back in place
+    Log::Error("preferences: restored " + std::to_string(m_table.size()) + " entries from the previous generation " +
+               PreviousFilePath().string());
+    return true;
 }
 
 bool FilePreferenceStore::SetAside(bool keepOriginal) {
-    const fs::path aside = CorruptFilePath();
+    // Every damaged file gets a name of its own, so a second one never
+    // replaces the first; names that are taken (even by a folder) are skipped.
+    const std::string base = std::string(FILE_NAME) + std::string(CORRUPT_SUFFIX) + "-" + UtcStamp();
     std::error_code error;
-    if (!keepOriginal) {
-        // rename replaces an older aside copy in one step.
-        if (::rename(FilePath().c_str(), aside.c_str()) == 0) {
-            Log::Error("preferences: moved the damaged file to " + aside.string());
+    for (int n = 0; n < 1000; ++n) {
+        const fs::path aside = m_folder / (n == 0 ? base : base + "-" + std::to_string(n));
+        if (fs::exists(fs::symlink_status(aside, error))) {
+            continue;
+        }
+        if (!keepOriginal) {
+            // Only a name nobody has: link then unlink would race nothing
+            // here, but rename must not replace anything.
+            if (::renameat2(AT_FDCWD, FilePath().c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+                Log::Error("preferences: moved the damaged file to " + aside.string());
+                return true;
+            }
+            if (errno == EEXIST) {
+                continue;
+            }
+        }
+        if (fs::copy_file(FilePath(), aside, fs::copy_options::none, error)) {
+            fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, error);
+            Log::Error("preferences: kept a copy of the damaged file as " + aside.string());
             return true;
         }
-        Log::Error("preferences: cannot move the damaged file aside: " + std::string(std::strerror(errno)));
+        if (error != std::errc::file_exists) {
+            break;
+        }
     }
-    fs::copy_file(FilePath(), aside, fs::copy_options::overwrite_existing, error);
-    if (!error) {
-        fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, error);
-        Log::Error("preferences: kept a copy of the damaged file as " + aside.string());
-        return true;
-    }
-    Log::Error("preferences: cannot copy the damaged file aside (" + error.message() +
-               "); it will not be overwritten");
-    m_protectExistingFile = true;
+    Log::Error("preferences: could not keep a copy of the damaged file (" + error.message() +
+               "); saving goes on with what could be read");
     return false;
+}
+
+void FilePreferenceStore::KeepPreviousGeneration() {
+    // The file about to be replaced becomes the previous generation: a hard
+    // link costs no copy, and the rename puts it in place in one step.
+    const fs::path previous = PreviousFilePath();
+    const fs::path staging = m_folder / (std::string(FILE_NAME) + std::string(PREVIOUS_SUFFIX) + ".new");
+    std::error_code error;
+    fs::remove(staging, error);
+    if (::link(FilePath().c_str(), staging.c_str()) != 0) {
+        if (errno == ENOENT) {
+            return;
+        }
+        if (!fs::copy_file(FilePath(), staging, fs::copy_options::overwrite_existing, error)) {
+            Log::Warning("preferences: could not keep the previous generation: " + error.message());
+            return;
+        }
+    }
+    if (::rename(staging.c_str(), previous.c_str()) != 0) {
+        Log::Warning("preferences: could not keep the previous generation: " + std::string(std::strerror(errno)));
+        fs::remove(staging, error);
+    }
 }
 
 const PreferenceValue* FilePreferenceStore::Read(std::string_view key) const { return Lookup(m_table, key); }
@@ -341,18 +571,21 @@ bool FilePreferenceStore::Save() {
     if (!m_dirty) {
         return true;
     }
-    if (m_protectExistingFile && !SetAside(false)) {
-        Log::Error("preferences: not saved, the damaged file could not be set aside");
+    if (m_protectExistingFile) {
+        Log::Error("preferences: not saved, " + FilePath().string() + " could not be read and is left untouched");
         return false;
     }
-    m_protectExistingFile = false;
     if (!CreatePrivateFolder(m_folder)) {
         return false;
+    }
+    if (m_fileIsClean) {
+        KeepPreviousGeneration();
     }
     if (!AtomicFileWriter::Write(FilePath(), Serialise(m_table), 0600, m_writeHook)) {
         return false;
     }
     m_dirty = false;
+    m_fileIsClean = true;
     ++m_writeCount;
     return true;
 }

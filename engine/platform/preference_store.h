@@ -32,11 +32,18 @@ class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;
 
-    void SetInt(std::string_view key, int value) { Write(key, PreferenceValue{value}); }
+    // Keys and strings that are not UTF-8 are refused (logged, not stored).
+    void SetInt(std::string_view key, int value) {
+        if (Accepts(key, nullptr)) Write(key, PreferenceValue{value});
+    }
     int GetInt(std::string_view key, int fallback = 0) const;
-    void SetFloat(std::string_view key, float value) { Write(key, PreferenceValue{value}); }
+    void SetFloat(std::string_view key, float value) {
+        if (Accepts(key, nullptr)) Write(key, PreferenceValue{value});
+    }
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
-    void SetString(std::string_view key, std::string value) { Write(key, PreferenceValue{std::move(value)}); }
+    void SetString(std::string_view key, std::string value) {
+        if (Accepts(key, &value)) Write(key, PreferenceValue{std::move(value)});
+    }
     std::string GetString(std::string_view key, std::string fallback = "") const;
 
     bool HasKey(std::string_view key) const { return Read(key) != nullptr; }
@@ -52,6 +59,7 @@ public:
     virtual std::vector<std::string> Keys() const = 0;
 
 protected:
+    static bool Accepts(std::string_view key, const std::string* text);
     virtual const PreferenceValue* Read(std::string_view key) const = 0;
     virtual void Write(std::string_view key, PreferenceValue value) = 0;
 };
@@ -62,22 +70,37 @@ protected:
 // the infinities, which JSON has no number for, are written as the strings
 // "NaN", "Infinity" and "-Infinity" inside "float".
 //
-// The file is read once, at construction. A file that cannot be read or
-// parsed is moved aside to preferences.json.corrupt (replacing an older one)
-// and the store starts empty, with an error logged; a file that parses but
-// holds entries of the wrong shape keeps its good entries, and a copy of the
-// original goes to preferences.json.corrupt as well. If the damaged file can
-// be neither moved nor copied aside, Save refuses to overwrite it.
+// The file is read once, at construction, and the store never loses what it
+// could read:
+// - A file it may not read (permissions, an I/O error) is reported and left
+//   exactly as it is; the store starts empty and refuses to save over it.
+// - A damaged file (not JSON, larger than MAX_FILE_BYTES, nested deeper than
+//   the format ever is, or a folder where the file should be) is moved aside
+//   to its own numbered copy, preferences.json.corrupt-<UTC time>[-n], so no
+//   copy ever replaces an earlier one. The store then restores the previous
+//   generation, preferences.json.bak (the last file that loaded cleanly or
+//   was written by the store), and says so in the log; without one it
+//   starts empty.
+// - A file that parses but holds entries of the wrong shape, or text that is
+//   not UTF-8, keeps every readable entry; only the damaged ones are dropped,
+//   and a copy of the original is kept aside as above.
+// Setting aside never stops a save: when no copy can be made the save goes
+// on, with an error, since what could be read is in memory.
 //
 // Save writes only when something changed since the last successful write
-// (DeleteAll always counts as a change), atomically, owner-only (0600). The
-// folder is created 0700 when missing. Strings must be UTF-8 to be stored
-// as they are; invalid bytes are written as U+FFFD, with a warning. One
-// store per folder: two stores on the same file overwrite each other.
+// (DeleteAll always counts as a change), atomically, owner-only (0600). Just
+// before the new file replaces the old one, the old one (when it was clean)
+// becomes preferences.json.bak. The folder is created 0700 when missing.
+// Keys and strings must be UTF-8: a value that is not is refused with an
+// error naming its key, and nothing stored is changed. One store per
+// folder: two stores on the same file overwrite each other.
 class FilePreferenceStore final : public PreferenceStore {
 public:
     static constexpr std::string_view FILE_NAME = "preferences.json";
     static constexpr std::string_view CORRUPT_SUFFIX = ".corrupt";
+    static constexpr std::string_view PREVIOUS_SUFFIX = ".bak";
+    static constexpr size_t MAX_FILE_BYTES = 16u << 20;
+    static constexpr int MAX_DEPTH = 16;
 
     explicit FilePreferenceStore(std::filesystem::path folder);
 
@@ -88,7 +111,11 @@ public:
 
     const std::filesystem::path& Folder() const { return m_folder; }
     std::filesystem::path FilePath() const { return m_folder / FILE_NAME; }
-    std::filesystem::path CorruptFilePath() const;
+    std::filesystem::path PreviousFilePath() const;
+    // The aside copies made so far, oldest first (by name).
+    std::vector<std::filesystem::path> AsideCopies() const;
+    // False while the store refuses to save over a file it could not read.
+    bool CanSave() const { return !m_protectExistingFile; }
     bool HasUnsavedChanges() const { return m_dirty; }
     // Number of times the file was actually written.
     size_t WriteCount() const { return m_writeCount; }
@@ -102,6 +129,8 @@ public:
     // dropped.
     static std::string Serialise(const PreferenceTable& table);
     static std::optional<PreferenceTable> Parse(std::string_view text, bool* damaged = nullptr);
+    // True for text that is well-formed UTF-8.
+    static bool IsUtf8(std::string_view text);
 
 protected:
     const PreferenceValue* Read(std::string_view key) const override;
@@ -110,12 +139,15 @@ protected:
 private:
     void Load();
     bool SetAside(bool keepOriginal);
+    bool RestorePreviousGeneration();
+    void KeepPreviousGeneration();
 
     std::filesystem::path m_folder;
     PreferenceTable m_table;
     AtomicFileWriter::StageHook m_writeHook;
     bool m_dirty = false;
     bool m_protectExistingFile = false;
+    bool m_fileIsClean = false;  // the file on disk loaded cleanly or was written by us
     size_t m_writeCount = 0;
 };
 

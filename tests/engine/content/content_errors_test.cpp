@@ -131,5 +131,25 @@ TEST_F(ContentTest, TemplateThatContainsItselfIsRefused) {
     EXPECT_EQ(m_engine.ObjectCount(), 0u);
 }
 
+// 14,000 nested children once overflowed the loader's stack; depth is capped
+// and reported like any other content error. A tree at the cap still loads.
+TEST_F(ContentTest, NestingPastTheDepthCapIsALoadError) {
+    auto nested = [](int depth) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    WriteScene("Deep", nested(14000));
+    EXPECT_FALSE(Scenes().LoadScene("Deep", LoadMode::Additive));
+    ASSERT_FALSE(Scenes().LastErrors().empty());
+    EXPECT_NE(Scenes().LastErrors().front().find("children nested deeper than 64 levels"), std::string::npos)
+        << Scenes().LastErrors().front();
+
+    WriteScene("AtTheCap", nested(ContentBuilder::MAX_DEPTH));
+    EXPECT_TRUE(Scenes().LoadScene("AtTheCap", LoadMode::Additive));
+}
+
+
 }  // namespace
 }  // namespace engine::test

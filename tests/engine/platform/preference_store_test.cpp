@@ -5,7 +5,11 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <ctime>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,7 +33,6 @@ class PreferenceStoreTest : public ::testing::Test {
 protected:
     fs::path Folder() const { return m_folder.Path() / "data"; }
     fs::path File() const { return Folder() / "preferences.json"; }
-    fs::path Aside() const { return Folder() / "preferences.json.corrupt"; }
     std::unique_ptr<FilePreferenceStore> Open() { return std::make_unique<FilePreferenceStore>(Folder()); }
 
     test_support::TempFolder m_folder;
@@ -193,13 +196,14 @@ TEST_F(PreferenceStoreTest, InterruptedWriteKeepsThePreviousFile) {
             EXPECT_EQ(ReadFile(File()), before);
             EXPECT_TRUE(store->HasUnsavedChanges());  // kept for the next try
             for (const auto& entry : fs::directory_iterator(Folder())) {
-                EXPECT_EQ(entry.path().filename(), "preferences.json");
+                const auto name = entry.path().filename();
+                EXPECT_TRUE(name == "preferences.json" || name == "preferences.json.bak") << name;
             }
         }
         auto reader = Open();
         EXPECT_EQ(reader->GetInt("level"), 3);
         EXPECT_EQ(reader->GetString("name"), "old");
-        EXPECT_FALSE(fs::exists(Aside()));
+        EXPECT_TRUE(reader->AsideCopies().empty());
     }
     EXPECT_TRUE(m_log.Contains(LogLevel::Error, "interrupted"));
 }
@@ -226,13 +230,14 @@ TEST_F(PreferenceStoreTest, TemporaryFileLeftByACrashIsIgnoredAndRemoved) {
     EXPECT_FALSE(fs::exists(Folder() / "preferences.json.tmp-Ab12Cd"));
 }
 
-TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideNotLost) {
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideUnderANameOfItsOwn) {
     const std::pair<const char*, std::string> cases[] = {
         {"not JSON", "this is not json"},
         {"empty file", ""},
         {"truncated", "{\"int\":{\"level\":3},\"str"},
         {"array", "[1,2,3]"},
         {"binary", std::string("\x1f\x8b\x08\0\xff\xfe", 6)},
+        {"nested past the format", std::string(40, '[') + std::string(40, ']')},
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
@@ -245,59 +250,170 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideNotLost) {
         EXPECT_TRUE(store->Keys().empty());
         EXPECT_TRUE(m_log.Contains(LogLevel::Error, "preferences.json"));
         EXPECT_FALSE(fs::exists(File()));
-        EXPECT_EQ(ReadFile(Aside()), content);
+        ASSERT_EQ(store->AsideCopies().size(), 1u);
+        EXPECT_EQ(ReadFile(store->AsideCopies()[0]), content);
 
         store->SetInt("fresh", 1);
         ASSERT_TRUE(store->Save());
         EXPECT_EQ(Open()->GetInt("fresh"), 1);
-        EXPECT_EQ(ReadFile(Aside()), content);  // the new file did not touch it
+        EXPECT_EQ(ReadFile(store->AsideCopies()[0]), content);  // the new file did not touch it
     }
-    // Only the newest damaged copy is kept.
+    // A second damaged file keeps the first copy too.
     WriteFile(File(), "second damage");
-    Open();
-    EXPECT_EQ(ReadFile(Aside()), "second damage");
+    auto store = Open();
+    ASSERT_EQ(store->AsideCopies().size(), 2u);
+    EXPECT_EQ(ReadFile(store->AsideCopies()[0]), "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]");
+    EXPECT_EQ(ReadFile(store->AsideCopies()[1]), "second damage");
+}
+
+TEST_F(PreferenceStoreTest, AsideNamesThatAreTakenNeverStopASave) {
+    fs::create_directories(Folder());
+    WriteFile(File(), "damaged");
+    // Every name this second could give is a folder already.
+    {
+        const std::time_t now = std::time(nullptr);
+        for (std::time_t t = now; t <= now + 2; ++t) {
+            std::tm utc{};
+            gmtime_r(&t, &utc);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+            fs::create_directories(Folder() / (std::string("preferences.json.corrupt-") + stamp));
+        }
+    }
+    auto store = Open();
+    bool copied = false;
+    for (const auto& copy : store->AsideCopies()) copied = copied || ReadFile(copy) == "damaged";
+    EXPECT_TRUE(copied) << "another name was found";
+    store->SetInt("a", 1);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(Open()->GetInt("a"), 1);
 }
 
 TEST_F(PreferenceStoreTest, FileThatIsNotAFileIsMovedAside) {
     fs::create_directories(File());  // a folder where the file should be
     auto store = Open();
-    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "cannot read"));
-    EXPECT_TRUE(fs::is_directory(Aside()));
+    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "not a regular file"));
+    ASSERT_EQ(store->AsideCopies().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(store->AsideCopies()[0]));
     store->SetInt("a", 1);
     EXPECT_TRUE(store->Save());
 }
 
-TEST_F(PreferenceStoreTest, WrongShapedEntriesAreDroppedAndTheOriginalKept) {
-    const std::string original = R"({
-        "int": {"good": 1, "text": "x", "fraction": 1.5, "huge": 3000000000, "both": 2},
-        "float": {"f": 0.25, "whole": 2, "nan": "NaN", "bad": "nope", "toolarge": 1e300},
-        "string": {"s": "ok", "number": 5, "both": "two kinds"},
-        "bool": {"b": true}
-    })";
+// Runs `body` as an unprivileged user in a child process when the test runs
+// as root (root reads every file, so permissions would prove nothing);
+// answers the child's verdict. As another user it runs in this process.
+template <class Body>
+void AsUnprivilegedUser(const fs::path& open, Body body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    // The unprivileged user must reach the folder, not the file.
+    for (fs::path p = open; !p.empty() && p != p.root_path(); p = p.parent_path())
+        fs::permissions(p, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        body();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged check failed (3: could not drop privileges)";
+}
+
+TEST_F(PreferenceStoreTest, FileItMayNotReadIsLeftExactlyAsItIs) {
+    {
+        auto store = Open();
+        store->SetInt("stats_boot_count", 2);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string before = ReadFile(File());
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    if (::geteuid() != 0) fs::permissions(File(), fs::perms::none);
+    AsUnprivilegedUser(Folder(), [&] {
+        FilePreferenceStore store(Folder());
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_FALSE(store.CanSave());
+        store.SetInt("stats_boot_count", 1);
+        EXPECT_FALSE(store.Save()) << "a file that could not be read is never written over";
+        EXPECT_TRUE(store.AsideCopies().empty()) << "not being allowed to read is not damage";
+    });
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(File()), before);
+    EXPECT_EQ(Open()->GetInt("stats_boot_count"), 2);
+}
+
+TEST_F(PreferenceStoreTest, HostileFileIsRefusedWithoutReadingIt) {
+    fs::create_directories(Folder());
+    {
+        std::ofstream file(File(), std::ios::binary);
+        const std::string chunk(1 << 20, '[');
+        for (int i = 0; i < 50; ++i) file << chunk;  // 50 MB of '['
+    }
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    auto store = Open();
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak memory grew by more than 16 MB (in KB)";
+    ASSERT_EQ(store->AsideCopies().size(), 1u);
+    EXPECT_EQ(fs::file_size(store->AsideCopies()[0]), 50u << 20);
+    store->SetInt("a", 1);
+    EXPECT_TRUE(store->Save());
+}
+
+TEST_F(PreferenceStoreTest, OneBrokenByteLosesOnlyItsEntry) {
+    const std::string original =
+        "{\"int\":{\"stats_boot_count\":5},\"float\":{},\"string\":{\"note\":\"caf\xe9\",\"name\":\"ok\",\"k\xff\":\"x\"}}";
     fs::create_directories(Folder());
     WriteFile(File(), original);
     auto store = Open();
-    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"both", "f", "good", "nan", "s", "whole"}));
-    EXPECT_EQ(store->GetInt("good"), 1);
-    EXPECT_EQ(store->GetFloat("whole"), 2.0f);
-    EXPECT_TRUE(std::isnan(store->GetFloat("nan")));
-    EXPECT_EQ(store->GetString("s"), "ok");
-    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "wrong shape"));
-    EXPECT_EQ(ReadFile(Aside()), original);
-    EXPECT_EQ(ReadFile(File()), original);  // nothing written until Save
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"name", "stats_boot_count"}));
+    EXPECT_EQ(store->GetInt("stats_boot_count"), 5);
+    ASSERT_EQ(store->AsideCopies().size(), 1u);
+    EXPECT_EQ(ReadFile(store->AsideCopies()[0]), original) << "the damaged entries are kept in the copy";
 }
 
-TEST_F(PreferenceStoreTest, TextThatIsNotUtf8IsStoredWithReplacementsAndAWarning) {
+TEST_F(PreferenceStoreTest, PreviousGenerationIsKeptAndRestoredFromDamage) {
     {
         auto store = Open();
-        store->SetString("name", "Pump \xff\xfe 7");
-        store->SetInt("kept", 3);
-        ASSERT_TRUE(store->Save());  // the rest of the file must not be lost over one bad string
+        store->SetInt("stats_boot_count", 1);
+        ASSERT_TRUE(store->Save());
+        EXPECT_FALSE(fs::exists(Folder() / "preferences.json.bak")) << "nothing came before the first file";
+        store->SetInt("stats_boot_count", 2);
+        ASSERT_TRUE(store->Save());
     }
-    EXPECT_TRUE(m_log.Contains(LogLevel::Warning, "not valid UTF-8"));
-    auto reopened = Open();
-    EXPECT_EQ(reopened->GetString("name"), "Pump \xEF\xBF\xBD\xEF\xBF\xBD 7");
-    EXPECT_EQ(reopened->GetInt("kept"), 3);
+    EXPECT_EQ(FilePreferenceStore(Folder()).GetInt("stats_boot_count"), 2);
+    const std::string previous = ReadFile(Folder() / "preferences.json.bak");
+    EXPECT_NE(previous.find("\"stats_boot_count\": 1"), std::string::npos) << previous;
+
+    WriteFile(File(), "{\"int\":{\"stats_boot_co");  // torn by a failing disk
+    m_log.Clear();
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("stats_boot_count"), 1) << "back to the previous generation";
+    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "restored"));
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(Open()->GetInt("stats_boot_count"), 1);
+    EXPECT_EQ(ReadFile(Folder() / "preferences.json.bak"), previous) << "a damaged file never becomes the previous generation";
+}
+
+TEST_F(PreferenceStoreTest, TextThatIsNotUtf8IsRefusedWhereItEnters) {
+    auto store = Open();
+    store->SetString("name", "Pump 7");
+    store->SetString("name", "Pump \xff\xfe 7");
+    store->SetString("\xff", "a");
+    store->SetString("\xfe", "b");
+    store->SetInt("\xc0\xaf", 1);
+    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "refused the text for \"name\""));
+    EXPECT_TRUE(m_log.Contains(LogLevel::Error, "refused key \"\\xFF\""));
+    EXPECT_EQ(store->GetString("name"), "Pump 7") << "what was stored stays";
+    EXPECT_EQ(store->Keys(), std::vector<std::string>{"name"});
+    ASSERT_TRUE(store->Save());
+    EXPECT_FALSE(m_log.Contains(LogLevel::Warning, "UTF-8")) << "nothing invalid reached the file";
 }
 
 TEST(MemoryPreferenceStore, RecordsCallsAndSaves) {
