@@ -6,6 +6,7 @@
 #include "core_framework/save_data/core_buckets.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
+#include "engine/platform/utf8_check.h"
 
 namespace BRCore {
 
@@ -149,6 +150,14 @@ bool SaveDataManager::GetBoolInternal(std::string_view key, std::string_view sub
 // Writes -------------------------------------------------------------------
 
 void SaveDataManager::SetValue(std::string_view key, std::string_view subKey, SaveValue value) {
+    // Two different broken names would both be written as U+FFFD and then
+    // read back as one entry: refuse them where they come in.
+    const std::string* text = std::get_if<std::string>(&value);
+    if (!engine::IsValidUtf8(key) || !engine::IsValidUtf8(subKey) || (text && !engine::IsValidUtf8(*text))) {
+        engine::Log::Error("save data: refused a write to \"" + EntryName(key, subKey) +
+                           "\": the name or text is not valid UTF-8");
+        return;
+    }
     BucketBase* bucket = GetBucketForKey(key);
     if (!bucket) return;
     bucket->SetValue(EntryName(key, subKey), std::move(value));
@@ -195,8 +204,22 @@ int SaveDataManager::SaveToDisk() {
 }
 
 bool SaveDataManager::Save() {
+    m_lastSaveTime = m_realNow;
     SaveToDisk();
     return m_preferences.Save();
+}
+
+bool SaveDataManager::HasUnsavedChanges() const {
+    for (const auto& bucket : m_buckets)
+        if (bucket->NeedsSaveToDisk()) return true;
+    return false;
+}
+
+bool SaveDataManager::FlushIfDue(double realNow) {
+    m_realNow = realNow;
+    if (realNow - m_lastSaveTime < AUTO_SAVE_SECONDS || !HasUnsavedChanges()) return false;
+    Save();
+    return true;
 }
 
 void SaveDataManager::DoOnApplicationPause(bool paused) {

@@ -8,6 +8,14 @@
 // (or pause, or quit), which writes only the buckets that changed and then
 // flushes the preference store.
 //
+// A run that is killed (a phone reclaiming memory, a crash) loses at most
+// the last AUTO_SAVE_SECONDS of changes: the frame loop calls
+// FlushIfDue, which saves when something changed and the last save is that
+// long ago, so there is at most one such write per interval.
+//
+// Key names, sub keys and texts must be UTF-8 (the stored table is JSON):
+// a write that is not is refused with an error naming the key.
+//
 // Reads of an entry that is missing fall back to a plain preference stored
 // under the key name alone (how values were kept before buckets), then to
 // the caller's default. Longs, which were never plain preferences, have no
@@ -117,6 +125,13 @@ public:
     // Writes the changed buckets and flushes the preference store; false when
     // the flush failed (the changes are kept for the next try).
     bool Save();
+    // True while some bucket holds changes not yet written.
+    bool HasUnsavedChanges() const;
+    // Saves when there are unsaved changes and the last save is at least
+    // AUTO_SAVE_SECONDS of real time ago; `realNow` is the run's unscaled
+    // time in seconds. Answers whether it saved.
+    static constexpr double AUTO_SAVE_SECONDS = 30.0;
+    bool FlushIfDue(double realNow);
     // Writes the changed buckets into the preference store only; answers how
     // many were written.
     int SaveToDisk();
@@ -139,6 +154,8 @@ private:
 
     engine::PreferenceStore& m_preferences;
     IDelegate* m_delegate = nullptr;
+    double m_realNow = 0;        // as last told by FlushIfDue
+    double m_lastSaveTime = 0;   // m_realNow at the last save
     BucketKeyRegistry m_keyBucketDict;
     std::map<std::string, BucketBase*, std::less<>> m_storageKeyBucketDict;
     BucketList m_buckets;

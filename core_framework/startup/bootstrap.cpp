@@ -274,6 +274,10 @@ void Bootstrap::AskForStoragePermission() {
         permissions->RequestPermission(WRITE_EXTERNAL_STORAGE);
 }
 
+void Bootstrap::OnUpdate() {
+    if (m_saveDataManager) m_saveDataManager->FlushIfDue(GetEngine().GetTime().UnscaledSinceStart());
+}
+
 void Bootstrap::OnApplicationPause(bool paused) {
     if (s_instance != this) return;
     if (m_analyticsManager) m_analyticsManager->OnSuspension(paused);

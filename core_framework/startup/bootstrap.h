@@ -49,6 +49,8 @@ public:
     void Reflect(engine::Fields& f) override;
     void OnCreated() override;
     void OnFirstFrame() override;
+    // Writes saved data that has waited too long (see SaveDataManager).
+    void OnUpdate() override;
     void OnDestroyed() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;

@@ -178,6 +178,53 @@ TEST_F(SaveDataTest, SavesOnlyChangedBucketsAndKeepsUnsavedChanges) {
     EXPECT_EQ(m->GetInt("int_value", 4), 4);
 }
 
+TEST_F(SaveDataTest, ChangesAreFlushedAtMostOncePerIntervalWhileDirty) {
+    auto m = Boot();
+    prefs.ClearCalls();
+    struct Step {
+        double now;
+        bool change;
+        bool saves;
+    } steps[] = {
+        {1, false, false},    // nothing changed
+        {2, true, false},     // changed, but the last save (the boot) is 2 s ago
+        {29.9, false, false},
+        {30.0, false, true},  // 30 s since the last save, with a change waiting
+        {31, true, false},    // a new change waits for the next interval
+        {59.9, false, false},
+        {60.0, false, true},
+        {200, false, false},  // nothing left to write
+    };
+    int value = 0;
+    for (const Step& step : steps) {
+        if (step.change) m->SetInt("int_value", ++value);
+        EXPECT_EQ(m->FlushIfDue(step.now), step.saves) << step.now;
+    }
+    EXPECT_EQ(prefs.SaveCount(), 2u);
+    EXPECT_EQ(prefs.SavedTable().count("BUCKET_TEST"), 1u);
+
+    // A save at one of the game's own save points restarts the interval.
+    m->SetInt("int_value", ++value);
+    m->FlushIfDue(210);
+    m->Save();
+    m->SetInt("int_value", ++value);
+    EXPECT_FALSE(m->FlushIfDue(230));
+    EXPECT_TRUE(m->FlushIfDue(240));
+}
+
+TEST_F(SaveDataTest, NamesAndTextsThatAreNotUtf8AreRefused) {
+    auto m = Boot();
+    engine::LogCapture log;
+    m->SetString("string_value", "kept");
+    m->SetString("string_value", "caf\xe9");
+    m->SetInt("int_value", 1, "\xff");
+    m->SetInt("int_value", 2, "\xfe");
+    EXPECT_EQ(m->GetString("string_value"), "kept");
+    EXPECT_EQ(m->GetBucketByBucketKey("BUCKET_TEST")->GetData().size(), 1u) << "neither broken sub key was stored";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "refused a write to \"string_value\""));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
+}
+
 TEST_F(SaveDataTest, DeleteByKeyAloneAlsoDropsThePlainPreference) {
     prefs.SetInt("int_value", 3);
     auto m = Boot();
