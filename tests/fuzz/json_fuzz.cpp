@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = false;
-    const BRCore::JsonValue value = BRCore::JSON::JsonDecode(std::span<const uint8_t>(data, size), ok);
-    if (ok) (void)BRCore::JSON::JsonEncode(value);
+    const BRCore::JsonValue value = JSON::JsonDecode(std::span<const uint8_t>(data, size), ok);
+    if (ok) (void)JSON::JsonEncode(value);
     return 0;
 }

@@ -23,7 +23,7 @@ void RoundTrip(const uint8_t* data, size_t size) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    RoundTrip<BRCore::JSON>(data, size);
+    RoundTrip<JSON>(data, size);
     RoundTrip<BRCore::JsonSerializer>(data, size);
     return 0;
 }

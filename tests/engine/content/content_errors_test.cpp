@@ -2,6 +2,7 @@
 // and a scene with an error leaves nothing behind.
 
 #include "content_fixture.h"
+#include "engine/content/content_builder.h"
 
 namespace engine::test {
 namespace {
