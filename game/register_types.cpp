@@ -50,6 +50,7 @@
 #include "game/tutorial/pipeline_upgrade_ftue_item.h"
 #include "game/tutorial/player_ftue_arrow.h"
 #include "game/tutorial/truck_ftue_item.h"
+#include "game/levels/level_data_local.h"
 
 namespace OilField {
 
@@ -113,6 +114,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<FaceCamera>("FaceCamera");
     registry.RegisterComponent<Wobble>("Wobble");
     registry.RegisterComponent<RotateFlareHolder>("RotateFlareHolder");
+
+    // Levels
+    registry.RegisterComponent<LevelDataLocal>("LevelDataLocal");
 }
 
 void RegisterGameModules(BRCore::StartupModules& modules) {

@@ -12,6 +12,10 @@
 #include "gameplay_toolkit/paths/spline.h"
 #include "gameplay_toolkit/paths/spline_drawer.h"
 #include "gameplay_toolkit/paths/spline_placer.h"
+#include "gameplay_toolkit/levels/level_order_manager.h"
+#include "gameplay_toolkit/levels/scene_handler.h"
+#include "gameplay_toolkit/levels/scene_list_data.h"
+#include "gameplay_toolkit/levels/scene_root.h"
 #include "gameplay_toolkit/widgets/register_widget_types.h"
 
 namespace BRGameplay {
@@ -35,6 +39,15 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<FlockAgent>("FlockAgent");
     registry.RegisterComponent<GhostManager>("GhostManager");
     registry.RegisterComponent<GhostPlayer>("GhostPlayer");
+
+    // Scene streaming and level order
+    registry.RegisterComponent<LevelOrderManager>("LevelOrderManager");
+    registry.RegisterComponent<SceneHandler>("SceneHandler");
+    registry.RegisterComponent<SceneRoot>("SceneRoot");
+    registry.RegisterComponent<SceneRootHierarchy>("SceneRootHierarchy");
+    registry.RegisterAsset<SimpleSceneListData>("SimpleSceneListData");
+    registry.RegisterAsset<MultiSceneListData>("MultiSceneListData");
+    registry.RegisterAsset<StageDifficultyData>("StageDifficultyData");
 }
 
 }  // namespace BRGameplay

@@ -202,10 +202,22 @@ std::shared_ptr<AsyncLoad> SceneManager::UnloadSceneAsync(std::string_view name)
         Log::Error("no loaded scene \"" + std::string(name) + "\" to unload");
         return nullptr;
     }
+    return UnloadSceneAsync(*scene);
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::UnloadSceneAsync(Scene& scene) {
+    if (&scene == &m_engine.PersistentScene() || !scene.IsLoaded()) {
+        Log::Error("the scene \"" + scene.Name() + "\" is not a loaded scene that can be unloaded");
+        return nullptr;
+    }
+    const std::string name = scene.Name();
+    Scene* const target = &scene;
+    for (const auto& queued : m_unloads)
+        if (queued->m_sceneHandle == target->Handle()) return queued;  // asked already this frame
     auto load = std::make_shared<AsyncLoad>();
     load->m_sceneName = std::string(name);
     load->m_unload = true;
-    load->m_sceneHandle = scene->Handle();
+    load->m_sceneHandle = target->Handle();
     m_unloads.push_back(load);
     return load;
 }

@@ -104,6 +104,8 @@ public:
     // Unloads a loaded scene at the end of the frame. Null (logged) when no
     // loaded scene has that name, or for the persistent scene.
     std::shared_ptr<AsyncLoad> UnloadSceneAsync(std::string_view name);
+    // The same for one given scene, when several loaded scenes share a name.
+    std::shared_ptr<AsyncLoad> UnloadSceneAsync(Scene& scene);
 
     Scene& ActiveScene();
     // Refuses (false) the persistent scene and scenes that are not loaded.
