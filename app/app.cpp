@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core_framework/events/br_load_events.h"
+#include "core_framework/events/core_events.h"
 #include "core_framework/register_types.h"
 #include "core_framework/startup/startup_modules.h"
 #include "game/register_types.h"
@@ -114,6 +116,15 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     }
 
     int64_t frame = 0;
+    // The boot's milestones, so a run says how far it got.
+    const engine::EventToken sceneToken = scenes.sceneLoaded.Add([&](engine::Scene& scene, engine::LoadMode mode) {
+        if (mode == engine::LoadMode::Single && scene.Name() != bootScene)
+            out << "scene \"" << scene.Name() << "\" active at frame " << frame + 1 << std::endl;
+    });
+    const engine::EventToken splashToken = BRCore::CoreEvents::OnSplashScreenCompleted.Add(
+        [&] { out << "splash completed at frame " << frame + 1 << std::endl; });
+    const engine::EventToken screenToken = BRGameCore::BRLoadEvents::LoadScreenClosedEvent.Add(
+        [&] { out << "loading screen closed at frame " << frame + 1 << std::endl; });
     {
         StopSignals signals;
         while ((options.frames == 0 || frame < options.frames) && !s_stopRequested && !engine.QuitRequested()) {
@@ -129,6 +140,9 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
 
     engine.SendApplicationPause(true);
     engine.SendApplicationQuit();
+    BRCore::CoreEvents::OnSplashScreenCompleted.Remove(splashToken);
+    BRGameCore::BRLoadEvents::LoadScreenClosedEvent.Remove(screenToken);
+    scenes.sceneLoaded.Remove(sceneToken);
     if (!preferences.Save()) {
         err << "welldriver: the preferences could not be saved in " << preferences.Folder().string() << "\n";
         return EXIT_FAILURE_AT_RUN;

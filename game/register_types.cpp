@@ -50,6 +50,14 @@
 #include "game/tutorial/pipeline_upgrade_ftue_item.h"
 #include "game/tutorial/player_ftue_arrow.h"
 #include "game/tutorial/truck_ftue_item.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/level_stage_overrider.h"
+#include "game/flow/level_time_manager.h"
+#include "game/flow/screens/game_screen.h"
+#include "game/flow/screens/level_complete_screen.h"
+#include "game/flow/screens/stage_complete_screen.h"
+#include "game/flow/screens/start_screen.h"
 #include "game/levels/level_data_local.h"
 
 namespace OilField {
@@ -117,6 +125,18 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
 
     // Levels
     registry.RegisterComponent<LevelDataLocal>("LevelDataLocal");
+
+    // Game flow and screens
+    registry.RegisterComponent<GameManager>("GameManager");
+    registry.RegisterComponent<LevelManager>("LevelManager");
+    registry.RegisterComponent<LevelTimeManager>("LevelTimeManager");
+    registry.RegisterComponent<LevelStageOverrider>("LevelStageOverrider");
+    registry.RegisterComponent<StartScreen>("StartScreen");
+    registry.RegisterComponent<GameScreen>("GameScreen");
+    registry.RegisterComponent<LevelCompleteScreen>("LevelCompleteScreen");
+    registry.RegisterComponent<StageCompleteScreen>("StageCompleteScreen");
+    registry.RegisterComponent<GameOverScreen>("GameOverScreen");
+    registry.RegisterComponent<LevelSelectScreen>("LevelSelectScreen");
 }
 
 void RegisterGameModules(BRCore::StartupModules& modules) {

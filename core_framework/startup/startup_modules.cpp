@@ -1,9 +1,12 @@
 #include "core_framework/startup/startup_modules.h"
 
+#include "core_framework/loading/br_load_manager.h"
 #include "core_framework/startup/bootstrap.h"
 #include "core_framework/ui/core_ui.h"
 #include "core_framework/ui/core_ui_interface.h"
 #include "core_framework/ui/network_settings_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
 
 namespace BRCore {
 
@@ -26,6 +29,13 @@ StartupModules::StartupModules(engine::Engine&) {
         auto network = std::make_unique<UI::NetworkSettingsManager>();
         network->Initialise(CoreUIDelegate(boot));
         return network;
+    };
+    // The loading screen goes under the core canvas's object.
+    loadManager = [](Bootstrap& boot) -> std::unique_ptr<ILoadManager> {
+        auto manager = std::make_unique<BRGameCore::BRLoadManager>();
+        engine::Canvas* canvas = boot.CoreUI() ? boot.CoreUI()->GetCanvas() : nullptr;
+        manager->Initialise(boot.GameCoreInterfaceRef().Get(), canvas ? &canvas->GetObject() : nullptr);
+        return manager;
     };
 }
 

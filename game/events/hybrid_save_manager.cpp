@@ -10,6 +10,7 @@
 namespace OilField {
 
 int HybridSaveManager::CurrentLevel() {
+    if (s_heldLevel >= 0) return s_heldLevel;
     // The game-core access is made right after the store in start-up; before
     // it, nothing of a level runs, and the record would answer 0 anyway.
     auto* gameCore = BRCore::Umbrella::GameCore();

@@ -71,7 +71,14 @@ public:
 
     // "_l" + the current level index.
     static std::string GetLevelAdjustment();
+    // The progress record's level, or the held one (below).
     static int CurrentLevel();
+    // Keeps the suffix at `level` whatever the progress record says, until
+    // ReleaseLevel: the game holds the finished level while its stage is
+    // still loaded after the record has moved on.
+    static void HoldLevel(int level) { s_heldLevel = level; }
+    static void ReleaseLevel() { s_heldLevel = -1; }
+    static bool IsLevelHeld() { return s_heldLevel >= 0; }
 
     // The stage an interaction area has reached. The sub key is
     // "_purchase_upgrade_index" + subkey + level suffix, and the int
@@ -116,6 +123,7 @@ private:
     // does not grow with every stage played.
     static void ForgetDestroyedMachines();
     static inline std::vector<engine::Ref<engine::Component>> s_registeredMachines;
+    static inline int s_heldLevel = -1;
 };
 
 }  // namespace OilField

@@ -109,5 +109,25 @@ TEST_F(AppRun, InterruptEndsTheRunCleanly) {
     EXPECT_NE(Out().find("stopped by signal after "), std::string::npos) << Out();
 }
 
+TEST_F(AppRun, BootsThroughTheSplashToTheMainSceneOnceOnFirstAndLaterBoots) {
+    const fs::path data = m_tmp / "data";
+    for (int boot = 1; boot <= 2; ++boot) {
+        SCOPED_TRACE(boot);
+        ASSERT_EQ(Run({"--frames", "300", "--data-dir", data.string()}), 0) << Err();
+        const std::string out = Out();
+        auto count = [&](const std::string& what) {
+            size_t n = 0;
+            for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("scene \"MainScene\" active at frame "), 1u) << out;
+        EXPECT_EQ(count("splash completed at frame "), 1u) << out;
+        EXPECT_EQ(count("loading screen closed at frame "), 1u) << out;
+        EXPECT_NE(out.find("t=5s frame=300 objects="), std::string::npos) << out;
+        // The main scene has loaded the first stage of the saved level.
+        EXPECT_NE(out.find("scenes=MainScene,Stage_A\n"), std::string::npos) << out;
+    }
+}
+
 }  // namespace
 }  // namespace welldriver

@@ -1,0 +1,138 @@
+// A three-stage level of the shipped main scene played by script: the test
+// stands in for the player (it starts the game on the intro) and for the
+// truck (it completes the stage).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core_framework/register_types.h"
+#include "core_framework/save_data/core_buckets.h"
+#include "core_framework/ui/screens/screen_manager.h"
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
+#include "engine/register_types.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
+#include "game/events/gameplay_events.h"
+#include "game/events/hybrid_save_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/screens/game_screen.h"
+#include "game/flow/screens/level_complete_screen.h"
+#include "game/flow/screens/stage_complete_screen.h"
+#include "game/flow/screens/start_screen.h"
+#include "game/register_types.h"
+#include "gameplay_toolkit/levels/scene_handler.h"
+#include "gameplay_toolkit/register_types.h"
+#include "tests/game/support/game_store.h"
+
+using namespace OilField;
+
+namespace {
+
+struct GameFlowTest : ::testing::Test {
+    test_game::GameStore game;
+    // Templates are made through the shared registry, as in the game.
+    engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
+    std::vector<std::string> log;
+
+    GameFlowTest() {
+        engine::RegisterEngineTypes(registry);
+        BRCore::RegisterCoreTypes(registry);
+        BRGameplay::RegisterToolkitTypes(registry);
+        RegisterGameTypes(registry);
+        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+        engine::Resources::SetRegistry(&registry);
+        game.engine.GetSubsystem<engine::SceneManager>().SetRegistry(&registry);
+        GameplayEvents::IntroEvent.Add([this] {
+            log.push_back("intro with " + std::to_string(StageRoots()) + " stage roots");
+            GameManager::Instance()->StartGame();  // as the stage's player does
+        });
+        GameplayEvents::LevelComplete.Add([this] { log.push_back("LevelComplete"); });
+        GameplayEvents::StageComplete.Add([this] { log.push_back("StageComplete"); });
+        GameplayEvents::RestartedGame.Add([this] { log.push_back("RestartedGame"); });
+    }
+    ~GameFlowTest() override {
+        GameplayEvents::RemoveAllListenersForTesting();
+        HybridSaveManager::ReleaseLevel();
+        engine::Resources::ClearCache();
+        engine::Resources::SetRegistry(nullptr);
+        engine::Resources::SetRoot({});
+    }
+    size_t StageRoots() {
+        auto* levels = LevelManager::Instance();
+        return BRGameplay::SceneHandler::Instance()->GetAllRootsForScenario(levels->LoadedScenarioKey()).size();
+    }
+    BRUserInterface::Screen* Top() { return BRUserInterface::ScreenManager::Instance()->GetCurrentScreen(); }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) game.engine.Step();
+    }
+    // Steps until the top screen is a T (at most `limit` frames).
+    template <class T> T* WaitFor(int limit = 300) {
+        for (int i = 0; i < limit; ++i) {
+            if (auto* t = dynamic_cast<T*>(Top())) return t;
+            game.engine.Step();
+        }
+        return dynamic_cast<T*>(Top());
+    }
+    int Level() { return BRCore::Umbrella::GameCore()->ProgressManager().GetCurrentLevel(); }
+    int Stage() { return BRCore::Umbrella::GameCore()->ProgressManager().GetCurrentStage(); }
+};
+
+TEST_F(GameFlowTest, AThreeStageLevelShowsStageCompleteTwiceThenLevelCompleteAndMovesOn) {
+    game.SetLevel(2);  // Stage_B, Stage_C, Stage_A
+    ASSERT_TRUE(game.engine.GetSubsystem<engine::SceneManager>().LoadScene("MainScene"));
+    ASSERT_NE(WaitFor<StartScreen>(5), nullptr);
+
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_NE(WaitFor<GameScreen>(), nullptr) << "the intro starts the game";
+        EXPECT_EQ(log.back(), "intro with 1 stage roots") << "the stage was there before the fade ended";
+        EXPECT_EQ(LevelManager::Instance()->LoadedScenarioKey(), "l2s" + std::to_string(stage));
+        log.clear();
+        GameManager::Instance()->StageComplete();
+        if (stage < 2) {
+            EXPECT_EQ(log, std::vector<std::string>{"StageComplete"});
+            EXPECT_EQ(Level(), 2);
+            EXPECT_EQ(Stage(), stage + 1);
+            auto* screen = WaitFor<StageCompleteScreen>(2);
+            ASSERT_NE(screen, nullptr);
+            Steps(1);
+            log.clear();
+            screen->ResetGame();  // its Continue button
+        } else {
+            EXPECT_EQ(log, (std::vector<std::string>{"LevelComplete", "StageComplete"}));
+            EXPECT_EQ(Level(), 3);
+            EXPECT_EQ(Stage(), 0);
+            log.clear();
+            ASSERT_NE(WaitFor<LevelCompleteScreen>(2), nullptr);
+            ASSERT_NE(WaitFor<StartScreen>(), nullptr) << "the level-complete fade restarts";
+        }
+        EXPECT_EQ(log.front(), "RestartedGame");
+        // The progress record reached the store at once; the save reached the preferences.
+        EXPECT_EQ(game.store.GetInt(BRCore::BucketGameCore::PROGRESS_MANAGER_STAGE_INDEX), Stage());
+        EXPECT_TRUE(game.preferences.HasKey(BRCore::BucketGameCore::BUCKET_KEY));
+    }
+    // Level 3's first stage comes next.
+    ASSERT_NE(WaitFor<GameScreen>(), nullptr);
+    EXPECT_EQ(LevelManager::Instance()->LoadedScenarioKey(), "l3s0");
+}
+
+TEST_F(GameFlowTest, WritesOfTheFinishedStageStayUnderItsLevelUntilItIsUnloaded) {
+    game.SetLevel(1);  // one stage
+    ASSERT_TRUE(game.engine.GetSubsystem<engine::SceneManager>().LoadScene("MainScene"));
+    ASSERT_NE(WaitFor<GameScreen>(), nullptr);
+    GameManager::Instance()->StageComplete();
+    EXPECT_EQ(Level(), 2);
+    HybridSaveManager::IncrementInt("_resources_madepump", 1);  // a machine still running
+    EXPECT_EQ(game.store.GetInt("int_value", 0, "_resources_madepump_l1"), 1);
+    EXPECT_EQ(game.store.GetInt("int_value", 0, "_resources_madepump_l2"), 0);
+    ASSERT_NE(WaitFor<StartScreen>(), nullptr);
+    Steps(2);  // the finished stage is unloaded
+    EXPECT_FALSE(HybridSaveManager::IsLevelHeld());
+    EXPECT_EQ(HybridSaveManager::GetLevelAdjustment(), "_l2");
+}
+
+}  // namespace
