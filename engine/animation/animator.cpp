@@ -271,7 +271,8 @@ void Animator::Advance(float rawDelta) {
         }
     }
 
-    for (size_t li = 0; li < m_layers.size(); ++li) ApplyCurves(m_layers[li], controller->layers[li]);
+    BindChannelsIfStale();
+    for (size_t li = 0; li < m_layers.size(); ++li) ApplyCurves(li, m_layers[li], controller->layers[li]);
     m_advancing = false;
 }
 
@@ -355,24 +356,72 @@ void Animator::DeliverEvent(const AnimationClipEvent& event) {
         if (Component* c = r.Get()) c->OnAnimationEvent(event.function, event.argument);
 }
 
-void Animator::ApplyCurves(const LayerRuntime& rt, const AnimatorLayer& layer) {
-    if (rt.current.state < 0) return;
-    struct Sample {
-        const PropertyCurve* curve;
-        float value;
-    };
-    std::vector<Sample> samples;
+void Animator::BindChannelsIfStale() {
+    const uint64_t hierarchy = GetEngine().HierarchyVersion();
+    if (m_bound && m_boundGeneration == m_generation && m_boundHierarchy == hierarchy) return;
+    BindChannels();
+    m_bound = true;
+    m_boundGeneration = m_generation;
+    m_boundHierarchy = hierarchy;
+}
+
+void Animator::BindChannels() {
+    m_channels.clear();
+    m_curveChannels.clear();
+    if (!m_controller) return;
+    const AnimatorController& controller = *m_controller;
+    m_curveChannels.resize(controller.layers.size());
+    for (size_t li = 0; li < controller.layers.size(); ++li) {
+        const AnimatorLayer& layer = controller.layers[li];
+        m_curveChannels[li].resize(layer.states.size());
+        for (size_t si = 0; si < layer.states.size(); ++si) {
+            std::vector<uint32_t>& channels = m_curveChannels[li][si];
+            for (const PropertyCurve& c : layer.states[si].clip.curves) {
+                auto same = std::find_if(m_channels.begin(), m_channels.end(), [&](const Channel& ch) {
+                    return ch.curve->kind == c.kind && ch.curve->target == c.target && ch.curve->property == c.property;
+                });
+                if (same == m_channels.end()) {
+                    Channel channel;
+                    channel.curve = &c;
+                    Transform* target = c.target.empty() ? &GetTransform() : GetTransform().Find(c.target);
+                    if (target) {
+                        channel.target = Ref<Transform>(target, target->GetObject());
+                        if (c.kind == AnimatedProperty::Custom)
+                            for (const auto& component : target->GetObject().Components())
+                                if (auto* receiver = dynamic_cast<AnimatedPropertyTarget*>(component.get()))
+                                    channel.receivers.push_back({Ref<Component>(component.get()), receiver});
+                    }
+                    m_channels.push_back(std::move(channel));
+                    same = m_channels.end() - 1;
+                }
+                channels.push_back(static_cast<uint32_t>(same - m_channels.begin()));
+            }
+        }
+    }
+}
+
+void Animator::ApplyCurves(size_t layerIndex, const LayerRuntime& rt, const AnimatorLayer& layer) {
+    if (rt.current.state < 0 || layerIndex >= m_curveChannels.size()) return;
+    // The current state's values, then the next state's blended over them
+    // by the cross-fade's progress (a property only the next state drives
+    // takes its value as it is).
+    const uint64_t stamp = ++m_sampleStamp;
+    m_sampled.clear();
     auto collect = [&](const Playback& pb, float weight) {
         const AnimatorState& state = layer.states[static_cast<size_t>(pb.state)];
         if (state.clip.curves.empty()) return;
+        const std::vector<uint32_t>& channels = m_curveChannels[layerIndex][static_cast<size_t>(pb.state)];
         const float t = static_cast<float>(ClipTime(state, pb.time));
-        for (const PropertyCurve& c : state.clip.curves) {
-            const float value = c.curve.Evaluate(t);
-            auto same = std::find_if(samples.begin(), samples.end(), [&](const Sample& s) {
-                return s.curve->kind == c.kind && s.curve->target == c.target && s.curve->property == c.property;
-            });
-            if (same == samples.end()) samples.push_back({&c, value});
-            else same->value += (value - same->value) * weight;
+        for (size_t i = 0; i < state.clip.curves.size(); ++i) {
+            const float value = state.clip.curves[i].curve.Evaluate(t);
+            Channel& ch = m_channels[channels[i]];
+            if (ch.stamp != stamp) {
+                ch.stamp = stamp;
+                ch.value = value;
+                m_sampled.push_back(channels[i]);
+            } else {
+                ch.value += (value - ch.value) * weight;
+            }
         }
     };
     collect(rt.current, 1);
@@ -382,47 +431,45 @@ void Animator::ApplyCurves(const LayerRuntime& rt, const AnimatorLayer& layer) {
     }
     // Euler channels of one target gather here and are written as one
     // rotation once every sample is in.
-    struct Turn {
-        Transform* target;
-        Vector3 degrees;
-    };
-    std::vector<Turn> turns;
-    for (const Sample& s : samples) {
-        Transform* target = s.curve->target.empty() ? &GetTransform() : GetTransform().Find(s.curve->target);
+    m_turns.clear();
+    for (uint32_t index : m_sampled) {
+        const Channel& ch = m_channels[index];
+        Transform* target = ch.target.Get();
         if (!target) continue;
-        if (s.curve->kind == AnimatedProperty::LocalEulerX || s.curve->kind == AnimatedProperty::LocalEulerY ||
-            s.curve->kind == AnimatedProperty::LocalEulerZ) {
-            auto turn = std::find_if(turns.begin(), turns.end(), [&](const Turn& t) { return t.target == target; });
-            if (turn == turns.end()) turn = turns.insert(turns.end(), {target, target->LocalEulerAngles()});
-            const float value = std::isfinite(s.value) ? s.value : 0.0f;
-            if (s.curve->kind == AnimatedProperty::LocalEulerX) turn->degrees.x = value;
-            else if (s.curve->kind == AnimatedProperty::LocalEulerY) turn->degrees.y = value;
-            else turn->degrees.z = value;
+        const float value = ch.value;
+        const AnimatedProperty kind = ch.curve->kind;
+        if (kind == AnimatedProperty::LocalEulerX || kind == AnimatedProperty::LocalEulerY ||
+            kind == AnimatedProperty::LocalEulerZ) {
+            auto turn = std::find_if(m_turns.begin(), m_turns.end(), [&](const Turn& t) { return t.target == target; });
+            if (turn == m_turns.end()) turn = m_turns.insert(m_turns.end(), {target, target->LocalEulerAngles()});
+            const float degrees = std::isfinite(value) ? value : 0.0f;
+            if (kind == AnimatedProperty::LocalEulerX) turn->degrees.x = degrees;
+            else if (kind == AnimatedProperty::LocalEulerY) turn->degrees.y = degrees;
+            else turn->degrees.z = degrees;
             continue;
         }
         Vector3 position = target->LocalPosition();
         Vector3 scale = target->LocalScale();
-        switch (s.curve->kind) {
-            case AnimatedProperty::LocalPositionX: position.x = s.value; target->SetLocalPosition(position); break;
-            case AnimatedProperty::LocalPositionY: position.y = s.value; target->SetLocalPosition(position); break;
-            case AnimatedProperty::LocalPositionZ: position.z = s.value; target->SetLocalPosition(position); break;
-            case AnimatedProperty::LocalScaleX: scale.x = s.value; target->SetLocalScale(scale); break;
-            case AnimatedProperty::LocalScaleY: scale.y = s.value; target->SetLocalScale(scale); break;
-            case AnimatedProperty::LocalScaleZ: scale.z = s.value; target->SetLocalScale(scale); break;
+        switch (kind) {
+            case AnimatedProperty::LocalPositionX: position.x = value; target->SetLocalPosition(position); break;
+            case AnimatedProperty::LocalPositionY: position.y = value; target->SetLocalPosition(position); break;
+            case AnimatedProperty::LocalPositionZ: position.z = value; target->SetLocalPosition(position); break;
+            case AnimatedProperty::LocalScaleX: scale.x = value; target->SetLocalScale(scale); break;
+            case AnimatedProperty::LocalScaleY: scale.y = value; target->SetLocalScale(scale); break;
+            case AnimatedProperty::LocalScaleZ: scale.z = value; target->SetLocalScale(scale); break;
             case AnimatedProperty::LocalEulerX:
             case AnimatedProperty::LocalEulerY:
             case AnimatedProperty::LocalEulerZ: break;  // gathered above
             case AnimatedProperty::Active:
-                target->GetObject().SetActive(s.value > 0.5f);  // no hooks run when it already is so
+                target->GetObject().SetActive(value > 0.5f);  // no hooks run when it already is so
                 break;
             case AnimatedProperty::Custom:
-                for (const auto& c : target->GetObject().Components())
-                    if (auto* receiver = dynamic_cast<AnimatedPropertyTarget*>(c.get()))
-                        receiver->SetAnimatedProperty(s.curve->property, s.value);
+                for (const Receiver& r : ch.receivers)
+                    if (r.owner) r.target->SetAnimatedProperty(ch.curve->property, value);
                 break;
         }
     }
-    for (const Turn& t : turns) t.target->SetLocalEulerAngles(t.degrees);
+    for (const Turn& t : m_turns) t.target->SetLocalEulerAngles(t.degrees);
 }
 
 // ---- parameters -----------------------------------------------------------------

@@ -48,6 +48,14 @@
 // animator's object through Component::OnAnimationEvent(function, argument).
 // One advance fires at most MAX_LOOPS_PER_ADVANCE loops' worth of events.
 //
+// Binding. Each curve's target (a path below the animator's object) and,
+// for properties other than the transform's, the target's components that
+// take animated values, are looked up once: at the first advance after the
+// controller is set or Rebind is called, and again after any change of the
+// engine's hierarchy (an object created, destroyed, re-parented, reordered
+// or renamed, a component added). A steady frame samples and writes the
+// curves without looking anything up and without allocating.
+//
 // Hashes. StringToHash is 32-bit FNV-1a over the name's UTF-8 bytes (offset
 // basis 2166136261, prime 16777619), read as a signed 32-bit int. It is
 // stable across runs and builds, so hashes may be stored.
@@ -64,9 +72,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/animated_property_target.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/content/resource_ref.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -222,7 +233,12 @@ private:
     bool ConditionHolds(const AnimatorCondition& condition) const;
     void StartTransition(LayerRuntime& runtime, const AnimatorLayer& layer, int toState, float normalisedDuration,
                          double destinationTime) const;
-    void ApplyCurves(const LayerRuntime& runtime, const AnimatorLayer& layer);
+    void ApplyCurves(size_t layerIndex, const LayerRuntime& runtime, const AnimatorLayer& layer);
+    // Resolves every curve of the controller to its channel and every
+    // channel to its target, when the controller or the hierarchy changed
+    // since the last time.
+    void BindChannelsIfStale();
+    void BindChannels();
     void DeliverEvent(const AnimationClipEvent& event);
     AnimatorStateInfo InfoFor(const AnimatorLayer& layer, const Playback& playback) const;
     const AnimatorLayer* LayerAt(int layer) const;
@@ -239,6 +255,36 @@ private:
     uint64_t m_generation = 0;  // bumped when the controller or runtime is replaced
     bool m_advancing = false;
     AnimationSystem* m_system = nullptr;  // set while registered
+    // Curve binding. A channel is one property of one target; every curve
+    // of the controller that names the same target path, property and kind
+    // writes through it. The targets (and, for properties other than the
+    // transform's, the target's components that take animated values) are
+    // looked up when the controller is set and again whenever the engine's
+    // hierarchy changed, never per frame.
+    struct Receiver {
+        Ref<Component> owner;
+        AnimatedPropertyTarget* target = nullptr;
+    };
+    struct Channel {
+        const PropertyCurve* curve = nullptr;  // the first curve naming it
+        Ref<Transform> target;                 // empty when the path finds nothing
+        std::vector<Receiver> receivers;
+        float value = 0;
+        uint64_t stamp = 0;  // the sampling pass that last wrote `value`
+    };
+    std::vector<Channel> m_channels;
+    // [layer][state][curve] -> channel index.
+    std::vector<std::vector<std::vector<uint32_t>>> m_curveChannels;
+    uint64_t m_boundGeneration = 0;
+    uint64_t m_boundHierarchy = 0;
+    bool m_bound = false;
+    uint64_t m_sampleStamp = 0;
+    std::vector<uint32_t> m_sampled;  // channels of one pass, in the order first sampled
+    struct Turn {
+        Transform* target;
+        Vector3 degrees;
+    };
+    std::vector<Turn> m_turns;  // euler channels of one pass, by target
     // Scratch of one advance, kept to spare an allocation per frame.
     std::vector<std::pair<int, const AnimationClipEvent*>> m_fired;
     std::vector<double> m_timeBefore;

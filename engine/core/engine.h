@@ -76,6 +76,12 @@ public:
     // Moves a root object (and its subtree) into the persistent scene.
     void KeepAcrossSceneLoads(SceneObject& object);
     size_t ObjectCount() const { return m_objects.size(); }
+    // Grows whenever an object is placed in or taken out of the hierarchy,
+    // moves among its siblings, is renamed or gains a component: whoever
+    // caches what a path or an object's components resolve to compares it
+    // to know when to look again.
+    uint64_t HierarchyVersion() const { return m_hierarchyVersion; }
+    void NoteHierarchyChange() { ++m_hierarchyVersion; }
 
     // Finds -------------------------------------------------------------------
     // The first component of type T on an active object of any loaded scene,
@@ -208,6 +214,7 @@ private:
     bool m_paused = false;
     bool m_quitRequested = false;
     bool m_inFrame = false;
+    uint64_t m_hierarchyVersion = 0;
 };
 
 }  // namespace engine

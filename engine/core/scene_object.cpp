@@ -14,11 +14,17 @@ Scene* SceneObject::GetScene() const {
     return t->GetObject().m_scene;
 }
 
+void SceneObject::SetName(std::string name) {
+    m_name = std::move(name);
+    m_engine->NoteHierarchyChange();
+}
+
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component, std::string typeName) {
     Component& c = *component;
     c.m_object = this;
     if (!typeName.empty()) c.m_typeName = std::move(typeName);
     m_components.push_back(std::move(component));
+    m_engine->NoteHierarchyChange();
     m_engine->RegisterComponent(c);
     if (m_activeInHierarchy && !IsBeingDestroyed()) m_engine->ActivateComponent(c);
     return c;

@@ -22,7 +22,7 @@ public:
     ~SceneObject() override;
 
     const std::string& Name() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    void SetName(std::string name);
     int Layer() const { return m_layer; }
     void SetLayer(int layer) { m_layer = layer; }
     const std::string& Tag() const { return m_tag; }

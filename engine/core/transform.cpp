@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
@@ -25,12 +26,14 @@ std::vector<Transform*>& Transform::SiblingList() {
 
 void Transform::Detach() {
     if (!m_parent && !m_object->m_scene) return;
+    m_object->GetEngine().NoteHierarchyChange();
     auto& list = SiblingList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     m_parent = nullptr;
 }
 
 void Transform::AttachTo(Transform* parent, int index) {
+    m_object->GetEngine().NoteHierarchyChange();
     m_parent = parent;
     auto& list = SiblingList();
     if (index < 0 || index >= static_cast<int>(list.size())) list.push_back(this);
@@ -67,6 +70,7 @@ int Transform::SiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    m_object->GetEngine().NoteHierarchyChange();
     auto& list = SiblingList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     index = std::clamp(index, 0, static_cast<int>(list.size()));

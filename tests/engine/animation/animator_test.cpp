@@ -430,6 +430,48 @@ TEST_F(AnimatorTest, RotationActiveAndMaterialColourCurves) {
     EXPECT_TRUE(lamp.ActiveSelf());
 }
 
+// Curves find their targets again whenever the hierarchy changes: a target
+// made, renamed, moved away or destroyed after the controller was set, and
+// a receiving component added later.
+TEST_F(AnimatorTest, CurvesFollowTheHierarchyAsItChanges) {
+    AnimatorState hold = State("Hold", 1, true);
+    hold.clip.curves = {{"Arm/Hand", "localPosition.x", AnimationCurve::Constant(0, 1, 7)},
+                        {"Arm/Hand", "colour.a", AnimationCurve::Constant(0, 1, 0.25f)}};
+    animator.SetController(Controller({hold}));
+    animator.Update(0.1f);  // bound with nothing there: skipped
+
+    SceneObject& arm = engine.CreateObject("Arm", &object.GetTransform());
+    SceneObject& hand = engine.CreateObject("Hand", &arm.GetTransform());
+    animator.Update(0.1f);
+    EXPECT_FLOAT_EQ(hand.GetTransform().LocalPosition().x, 7);
+
+    auto& sprite = hand.AddComponent<SpriteRenderer>();
+    animator.Update(0.1f);
+    EXPECT_FLOAT_EQ(sprite.GetColour().a, 0.25f);
+
+    // Renamed away, and another object takes the name.
+    hand.SetName("Palm");
+    hand.GetTransform().SetLocalPosition({0, 0, 0});
+    SceneObject& other = engine.CreateObject("Hand", &arm.GetTransform());
+    animator.Update(0.1f);
+    EXPECT_FLOAT_EQ(hand.GetTransform().LocalPosition().x, 0);
+    EXPECT_FLOAT_EQ(other.GetTransform().LocalPosition().x, 7);
+
+    // Moved out of the path, then destroyed at once: nothing is driven,
+    // nothing dangles.
+    other.GetTransform().SetParent(nullptr);
+    other.GetTransform().SetLocalPosition({0, 0, 0});
+    animator.Update(0.1f);
+    EXPECT_FLOAT_EQ(other.GetTransform().LocalPosition().x, 0);
+    hand.SetName("Hand");
+    animator.Update(0.1f);
+    EXPECT_FLOAT_EQ(hand.GetTransform().LocalPosition().x, 7);
+    engine.DestroyImmediate(sprite);
+    engine.DestroyImmediate(arm);
+    animator.Update(0.1f);
+    EXPECT_FLOAT_EQ(Time(), 0.7f);
+}
+
 TEST_F(AnimatorTest, CrossFadeBlendsIntoTheNextState) {
     SceneObject& panel = engine.CreateObject("Panel", &object.GetTransform());
     auto& fill = panel.AddComponent<FillTarget>();
