@@ -359,9 +359,11 @@ constexpr std::array<bool, 256> PLAIN_BYTES = [] {
 // plain copy without a capacity check of their own.
 class Writer {
 public:
+    // Appends to what `out` already holds.
     explicit Writer(std::string& out) : m_out(out) {
-        m_out.resize(std::max<size_t>(m_out.capacity(), 256));
-        m_cursor = m_out.data();
+        const size_t start = m_out.size();
+        m_out.resize(start + 64);
+        m_cursor = m_out.data() + start;
         m_limit = m_out.data() + m_out.size();
     }
     // Makes room for `n` more bytes.
@@ -570,6 +572,35 @@ std::string AsciiText(std::span<const uint8_t> bytes) {
     std::string text(bytes.size(), '\0');
     for (size_t i = 0; i < bytes.size(); ++i) text[i] = bytes[i] < 0x80 ? static_cast<char>(bytes[i]) : '?';
     return text;
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    Writer writer(out);
+    WriteString(writer, text);
+    writer.Finish();
+}
+
+bool AppendNumber(std::string& out, double value) {
+    Writer writer(out);
+    const bool ok = WriteDouble(writer, value);
+    writer.Finish();
+    return ok;
+}
+
+void AppendNumber(std::string& out, int64_t value) {
+    Writer writer(out);
+    WriteInteger(writer, value);
+    writer.Finish();
+}
+
+bool AppendCompact(std::string& out, const JsonValue& value, int depth) {
+    const size_t start = out.size();
+    Writer writer(out);
+    Encoder encoder(writer);
+    const bool ok = encoder.Write(value, depth);
+    writer.Finish();
+    if (!ok) out.resize(start);
+    return ok;
 }
 
 std::optional<std::string> Encode(const JsonValue& value, bool pretty) {

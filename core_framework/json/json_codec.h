@@ -34,6 +34,16 @@ JsonValue Decode(std::string_view text, bool& success);
 // written (a non-finite number, nesting deeper than JSON_MAX_DEPTH).
 std::optional<std::string> Encode(const JsonValue& value, bool pretty);
 
+// Pieces of the compact text, appended to `out` exactly as Encode writes
+// them, for writers that build a text without building its tree first.
+// The number forms answer false (and append nothing) for a non-finite
+// value; AppendCompact false (and appends nothing) for a value Encode
+// refuses.
+void AppendString(std::string& out, std::string_view text);
+bool AppendNumber(std::string& out, double value);
+void AppendNumber(std::string& out, int64_t value);
+bool AppendCompact(std::string& out, const JsonValue& value, int depth = 0);
+
 // Bytes read as ASCII text: a byte above 127 becomes "?".
 std::string AsciiText(std::span<const uint8_t> bytes);
 

@@ -2,35 +2,13 @@
 
 #include <cmath>
 
+#include "core_framework/json/json_codec.h"
 #include "core_framework/json/json_serializer.h"
 #include "engine/platform/base64.h"
 #include "engine/platform/gzip.h"
 
 namespace BRCore {
 namespace {
-
-std::optional<JsonValue> ToJson(const SaveValue& value) {
-    struct Visitor {
-        std::optional<JsonValue> operator()(std::monostate) const { return JsonValue(nullptr); }
-        std::optional<JsonValue> operator()(bool b) const { return JsonValue(b); }
-        std::optional<JsonValue> operator()(int32_t i) const { return JsonValue(i); }
-        std::optional<JsonValue> operator()(int64_t i) const { return JsonValue(i); }
-        std::optional<JsonValue> operator()(float f) const {
-            // JSON has no number for these; refuse rather than write a text
-            // that would not read back.
-            if (!std::isfinite(f)) return std::nullopt;
-            return JsonValue(f);
-        }
-        std::optional<JsonValue> operator()(const std::string& s) const { return JsonValue(s); }
-        std::optional<JsonValue> operator()(const SaveRawJson& raw) const {
-            bool ok = true;
-            JsonValue parsed = JsonSerializer::JsonDecode(std::string_view(raw.text), ok);
-            if (!ok) return std::nullopt;
-            return parsed;
-        }
-    };
-    return std::visit(Visitor{}, value);
-}
 
 SaveValue FromJson(const JsonValue& j) {
     switch (j.GetType()) {
@@ -63,29 +41,83 @@ BucketCodec::Decoded DecodeJson(std::string_view text) {
     return TableFromJson(j);
 }
 
+// The table's compact JSON, written entry by entry exactly as the JSON
+// codec writes an object of the same members (the map's order), without
+// building the object first.
+bool AppendTable(std::string& out, const SaveTable& table) {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [name, value] : table) {
+        if (!first) out.append(", ");
+        first = false;
+        JsonCodec::AppendString(out, name);
+        out.push_back(':');
+        struct Visitor {
+            std::string& out;
+            bool operator()(std::monostate) const {
+                out.append("null");
+                return true;
+            }
+            bool operator()(bool b) const {
+                out.append(b ? "true" : "false");
+                return true;
+            }
+            bool operator()(int32_t i) const {
+                JsonCodec::AppendNumber(out, int64_t{i});
+                return true;
+            }
+            bool operator()(int64_t i) const {
+                JsonCodec::AppendNumber(out, i);
+                return true;
+            }
+            // JSON has no number for a non-finite float; refuse rather than
+            // write a text that would not read back.
+            bool operator()(float f) const { return JsonCodec::AppendNumber(out, static_cast<double>(f)); }
+            bool operator()(const std::string& s) const {
+                JsonCodec::AppendString(out, s);
+                return true;
+            }
+            bool operator()(const SaveRawJson& raw) const {
+                bool ok = true;
+                const JsonValue parsed = JsonSerializer::JsonDecode(std::string_view(raw.text), ok);
+                return ok && JsonCodec::AppendCompact(out, parsed, 1);
+            }
+        };
+        if (!std::visit(Visitor{out}, value)) return false;
+    }
+    out.push_back('}');
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> BucketCodec::EncodeTable(const SaveTable& table) {
-    JsonObject out;
-    out.Reserve(table.size());
-    for (const auto& [name, value] : table) {
-        auto j = ToJson(value);
-        if (!j) return std::nullopt;
-        out.Set(name, std::move(*j));
-    }
-    return JsonSerializer::JsonEncode(JsonValue(std::move(out)));
+    std::string out;
+    if (!AppendTable(out, table)) return std::nullopt;
+    return out;
 }
 
 std::optional<std::string> BucketCodec::EncodeEnvelope(const SaveTable& table, std::string_view version) {
     auto plain = EncodeTable(table);
     if (!plain) return std::nullopt;
-    std::string packed = engine::GzipCompress(*plain);
+    const std::string packed = engine::GzipCompress(*plain);
     if (packed.empty()) return plain;
-    JsonObject envelope;
-    envelope.Set(std::string(KEY_VERSION), JsonValue(version));
-    envelope.Set(std::string(KEY_COMPRESSED), JsonValue(true));
-    envelope.Set(std::string(KEY_DATA), JsonValue(engine::Base64Encode(packed)));
-    return JsonSerializer::JsonEncode(JsonValue(std::move(envelope)));
+    // {"version":..., "compressed":true, "data":"<Base64>"}, as the codec
+    // writes that object; Base64 needs no escapes.
+    std::string out;
+    out.reserve(64 + version.size() + (packed.size() + 2) / 3 * 4);
+    out.append("{");
+    JsonCodec::AppendString(out, KEY_VERSION);
+    out.push_back(':');
+    JsonCodec::AppendString(out, version);
+    out.append(", ");
+    JsonCodec::AppendString(out, KEY_COMPRESSED);
+    out.append(":true, ");
+    JsonCodec::AppendString(out, KEY_DATA);
+    out.append(":\"");
+    engine::Base64Append(out, packed);
+    out.append("\"}");
+    return out;
 }
 
 BucketCodec::Decoded BucketCodec::DecodeTable(std::string_view json) { return DecodeJson(json); }

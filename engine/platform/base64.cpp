@@ -22,17 +22,26 @@ constexpr std::array<int8_t, 256> MakeDecodeTable() {
 
 constexpr std::array<int8_t, 256> DECODE = MakeDecodeTable();
 
-std::string Encode(const unsigned char* data, size_t size) {
-    std::string out;
-    out.reserve((size + 2) / 3 * 4);
+// Encodes through a stack buffer a chunk at a time, so the text grows by
+// plain appends and is never zero-filled first.
+void EncodeAppend(std::string& out, const unsigned char* data, size_t size) {
+    out.reserve(out.size() + (size + 2) / 3 * 4);
+    char chunk[1024];
+    size_t used = 0;
     size_t i = 0;
     for (; i + 3 <= size; i += 3) {
         const uint32_t group = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-        out += ALPHABET[(group >> 18) & 63];
-        out += ALPHABET[(group >> 12) & 63];
-        out += ALPHABET[(group >> 6) & 63];
-        out += ALPHABET[group & 63];
+        chunk[used] = ALPHABET[(group >> 18) & 63];
+        chunk[used + 1] = ALPHABET[(group >> 12) & 63];
+        chunk[used + 2] = ALPHABET[(group >> 6) & 63];
+        chunk[used + 3] = ALPHABET[group & 63];
+        used += 4;
+        if (used == sizeof chunk) {
+            out.append(chunk, used);
+            used = 0;
+        }
     }
+    out.append(chunk, used);
     const size_t rest = size - i;
     if (rest == 1) {
         const uint32_t group = uint32_t{data[i]} << 16;
@@ -46,6 +55,11 @@ std::string Encode(const unsigned char* data, size_t size) {
         out += ALPHABET[(group >> 6) & 63];
         out += '=';
     }
+}
+
+std::string Encode(const unsigned char* data, size_t size) {
+    std::string out;
+    EncodeAppend(out, data, size);
     return out;
 }
 
@@ -56,6 +70,10 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::string Base64Encode(std::span<const uint8_t> bytes) { return Encode(bytes.data(), bytes.size()); }
+
+void Base64Append(std::string& out, std::string_view bytes) {
+    EncodeAppend(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
 std::optional<std::string> Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) {

@@ -19,6 +19,8 @@ namespace engine {
 
 std::string Base64Encode(std::string_view bytes);
 std::string Base64Encode(std::span<const uint8_t> bytes);
+// Appends the encoding of `bytes` to `out`.
+void Base64Append(std::string& out, std::string_view bytes);
 std::optional<std::string> Base64Decode(std::string_view text);
 
 } // namespace engine

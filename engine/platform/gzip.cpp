@@ -33,28 +33,62 @@ uint32_t ReadLe32(const unsigned char* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
+// One compressor per level and one decompressor, made on first use and kept
+// for the run (per thread: libdeflate's objects are not shared between
+// threads), and one output buffer that is grown but never zero-filled.
+struct Codecs {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[13];
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor;
+    std::unique_ptr<char[]> buffer;
+    size_t bufferSize = 0;
+
+    char* Buffer(size_t size) {
+        if (size > bufferSize) {
+            buffer.reset(new char[size]);
+            bufferSize = size;
+        }
+        return buffer.get();
+    }
+    // A buffer far larger than a save keeps no memory after its use.
+    void Trim() {
+        constexpr size_t KEEP = size_t{4} << 20;
+        if (bufferSize > KEEP) {
+            buffer.reset();
+            bufferSize = 0;
+        }
+    }
+};
+
+Codecs& ThreadCodecs() {
+    thread_local Codecs codecs;
+    return codecs;
+}
+
 } // namespace
 
 std::string GzipCompress(std::string_view data, int level) {
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(std::clamp(level, 0, 12)));
+    Codecs& codecs = ThreadCodecs();
+    auto& compressor = codecs.compressors[std::clamp(level, 0, 12)];
+    if (!compressor) compressor.reset(libdeflate_alloc_compressor(std::clamp(level, 0, 12)));
     if (!compressor) {
         Log::Error("gzip: could not create a compressor");
         return {};
     }
-    std::string out(libdeflate_gzip_compress_bound(compressor.get(), data.size()), '\0');
-    const size_t written =
-        libdeflate_gzip_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
+    const size_t bound = libdeflate_gzip_compress_bound(compressor.get(), data.size());
+    char* buffer = codecs.Buffer(bound);
+    const size_t written = libdeflate_gzip_compress(compressor.get(), data.data(), data.size(), buffer, bound);
     if (written == 0) {
         Log::Error("gzip: compression failed");
         return {};
     }
-    out.resize(written);
+    std::string out(buffer, written);
+    codecs.Trim();
     return out;
 }
 
 std::optional<std::string> GzipDecompress(std::string_view data, size_t maxOutput) {
-    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+    auto& decompressor = ThreadCodecs().decompressor;
+    if (!decompressor) decompressor.reset(libdeflate_alloc_decompressor());
     if (!decompressor) {
         Log::Error("gzip: could not create a decompressor");
         return std::nullopt;

@@ -1,0 +1,115 @@
+#include "core_framework/save_data/bucket_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "core_framework/json/json_codec.h"
+#include "core_framework/json/json_serializer.h"
+#include "engine/platform/base64.h"
+#include "engine/platform/gzip.h"
+
+using namespace BRCore;
+
+namespace {
+
+// Every kind a bucket holds, under keys and texts that need escapes.
+SaveTable EveryKind() {
+    SaveTable table;
+    table["a_null"] = std::monostate{};
+    table["bool_true"] = true;
+    table["bool_false"] = false;
+    table["int_value_x"] = int32_t{-42};
+    table["int_max"] = std::numeric_limits<int32_t>::max();
+    table["long_value"] = int64_t{1'700'000'000'000};
+    table["long_min"] = std::numeric_limits<int64_t>::min();
+    table["float_value"] = 0.1f;
+    table["float_big"] = 1e20f;
+    table["float_whole"] = 2.0f;
+    table["string_value"] = std::string("caf\xc3\xa9 \xf0\x9f\x98\x80 \"q\" \\ \n\t\x01");
+    table["key \"quoted\" \xe2\x82\xac"] = std::string("");
+    table["raw_list"] = SaveRawJson{"[1, 2.5, \"x\", {\"k\": null}]"};
+    table["raw_table"] = SaveRawJson{R"({"z": [true, false], "a": {"b": 12345678901234}})"};
+    return table;
+}
+
+// The same table as the JSON codec's own object.
+JsonValue AsObject(const SaveTable& table) {
+    JsonObject object;
+    for (const auto& [name, value] : table) {
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::monostate>) object.Set(name, JsonValue());
+                else if constexpr (std::is_same_v<V, SaveRawJson>) object.Set(name, JsonSerializer::JsonDecode(v.text));
+                else object.Set(name, JsonValue(v));
+            },
+            value);
+    }
+    return JsonValue(std::move(object));
+}
+
+std::string Nested(int levels) {
+    return std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']');
+}
+
+}  // namespace
+
+// Stored buckets are read by older builds and the backend: the table and
+// its envelope are exactly the JSON codec's text of the same objects.
+TEST(BucketCodec, WritesTheCodecsOwnTextOfTheTableAndItsEnvelope) {
+    const SaveTable table = EveryKind();
+    const auto plain = BucketCodec::EncodeTable(table);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(*plain, JsonSerializer::JsonEncode(AsObject(table)));
+
+    const auto stored = BucketCodec::EncodeEnvelope(table, "1.2.\"3\"");
+    ASSERT_TRUE(stored);
+    JsonObject envelope;
+    envelope.Set("version", JsonValue("1.2.\"3\""));
+    envelope.Set("compressed", JsonValue(true));
+    envelope.Set("data", JsonValue(engine::Base64Encode(engine::GzipCompress(*plain))));
+    EXPECT_EQ(*stored, JsonSerializer::JsonEncode(JsonValue(envelope)));
+
+    // Both forms read back; raw values come back in their compact text.
+    const BucketCodec::Decoded back = BucketCodec::Decode(*stored);
+    ASSERT_TRUE(back.table) << back.error;
+    EXPECT_EQ(back.table->size(), table.size());
+    EXPECT_EQ(back.table->at("string_value"), table.at("string_value"));
+    EXPECT_EQ(back.table->at("long_min"), table.at("long_min"));
+    EXPECT_EQ(back.table->at("float_value"), table.at("float_value"));
+    EXPECT_EQ(std::get<SaveRawJson>(back.table->at("raw_list")).text, "[1, 2.5, \"x\", {\"k\":null}]");
+    const BucketCodec::Decoded fromPlain = BucketCodec::Decode(*plain);
+    ASSERT_TRUE(fromPlain.table);
+    EXPECT_EQ(*fromPlain.table, *back.table);
+
+    // Another table through the same kept compressor and decompressor.
+    SaveTable small{{"int_value", int32_t{7}}};
+    const BucketCodec::Decoded second = BucketCodec::Decode(*BucketCodec::EncodeEnvelope(small, "v"));
+    ASSERT_TRUE(second.table);
+    EXPECT_EQ(*second.table, small);
+}
+
+// A table that could not be read back is not written at all.
+TEST(BucketCodec, RefusesTablesThatWouldNotReadBack) {
+    struct Case {
+        const char* what;
+        SaveValue value;
+        bool written;
+    };
+    const Case cases[] = {
+        {"infinite float", std::numeric_limits<float>::infinity(), false},
+        {"not-a-number", std::numeric_limits<float>::quiet_NaN(), false},
+        {"raw text that is not JSON", SaveRawJson{"[1,"}, false},
+        {"raw list at the deepest readable nesting", SaveRawJson{Nested(JSON_MAX_DEPTH - 1)}, true},
+        {"raw list one level deeper", SaveRawJson{Nested(JSON_MAX_DEPTH)}, false},
+    };
+    for (const Case& c : cases) {
+        SaveTable table{{"int_value", int32_t{1}}, {"x", c.value}};
+        const auto plain = BucketCodec::EncodeTable(table);
+        EXPECT_EQ(plain.has_value(), c.written) << c.what;
+        EXPECT_EQ(BucketCodec::EncodeEnvelope(table, "v").has_value(), c.written) << c.what;
+        if (plain) EXPECT_TRUE(BucketCodec::Decode(*plain).table) << c.what;
+    }
+}
