@@ -21,6 +21,8 @@
 //   Until{predicate}   the first frame after this one whose check is true
 //   co_await Other()   runs Other at once and continues when it ends
 //   co_await handle    continues once that running routine has ended
+//   co_await ThisFrame{}  does not wait: answers the frame time of the
+//                      scheduler running the routine (nullptr outside one)
 // Stopping a routine, or disabling or destroying its owner, ends it without
 // further steps: its frame is destroyed, locals and all.
 //
@@ -28,6 +30,7 @@
 // value: a capturing lambda that is a coroutine dangles when the lambda dies.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -43,10 +46,12 @@ struct RealSeconds { float seconds = 0; };
 struct EndOfFrame {};
 struct FixedStep {};
 struct Until { std::function<bool()> predicate; };
+struct ThisFrame {};
 
 class Routine;
 class RoutineHandle;
 class RoutineScheduler;
+class FrameTime;
 struct RoutineState;
 
 enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, FixedStep, Until, Routine };
@@ -98,7 +103,7 @@ private:
     std::weak_ptr<RoutineState> m_state;
 };
 
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Routine::Handle handle;
     RoutineScheduler* scheduler = nullptr;
     const void* ownerKey = nullptr;
@@ -116,6 +121,8 @@ struct RoutineState {
     bool running = false;
     bool done = false;
     bool stopRequested = false;
+    uint8_t listed = 0;   // the scheduler's phase lists that hold it (bit per list)
+    uint64_t order = 0;   // start order: routines due together resume in it
 };
 
 struct Routine::promise_type {
@@ -127,6 +134,11 @@ struct Routine::promise_type {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+
+    // Frames come from the routine pool: starting a routine allocates
+    // nothing once the pool has warmed up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     struct WaitAwaiter {
         promise_type* promise;
@@ -149,6 +161,13 @@ struct Routine::promise_type {
     WaitAwaiter await_transform(FixedStep);
     WaitAwaiter await_transform(Until until);
     WaitAwaiter await_transform(const RoutineHandle& other);
+    struct TimeAwaiter {
+        const FrameTime* time;
+        bool await_ready() const noexcept { return true; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        const FrameTime* await_resume() const noexcept { return time; }
+    };
+    TimeAwaiter await_transform(ThisFrame);
     ChildAwaiter await_transform(Routine&& child) { return ChildAwaiter{this, std::move(child)}; }
 };
 

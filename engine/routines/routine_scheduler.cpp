@@ -6,6 +6,7 @@
 
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
+#include "engine/routines/routine_pool.h"
 
 namespace engine {
 
@@ -14,6 +15,16 @@ namespace engine {
 namespace {
 RoutineScheduler* SchedulerOf(Routine::promise_type& p) { return p.state ? p.state->scheduler : nullptr; }
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return routine_pool::Allocate(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    routine_pool::Release(frame, size);
+}
+
+Routine::promise_type::TimeAwaiter Routine::promise_type::await_transform(ThisFrame) {
+    RoutineScheduler* s = SchedulerOf(*this);
+    return TimeAwaiter{s ? &s->Time() : nullptr};
+}
 
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
     if (auto* s = SchedulerOf(*this)) s->RecordWait(*state, RoutineWait::NextFrame);
@@ -93,7 +104,8 @@ RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const void* ownerKey, std::weak_ptr<const void> ownerLife) {
     if (!routine.IsValid()) return {};
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(routine_pool::Allocator<RoutineState>());
+    state->order = m_nextOrder++;
     state->handle = routine.Release();
     state->scheduler = this;
     state->ownerKey = ownerKey;
@@ -115,6 +127,46 @@ void RoutineScheduler::RecordWait(RoutineState& state, RoutineWait wait) {
     // A wait for the end of the frame asked during the end-of-frame pass is
     // for the next frame's end.
     if (wait == RoutineWait::EndOfFrame && m_phase == Phase::EndOfFrame) state.frame += 1;
+    List(state, ListOf(wait));
+}
+
+int RoutineScheduler::ListOf(RoutineWait wait) {
+    switch (wait) {
+        case RoutineWait::None: return -1;
+        case RoutineWait::FixedStep: return 1;
+        case RoutineWait::EndOfFrame: return 2;
+        default: return 0;
+    }
+}
+
+void RoutineScheduler::List(RoutineState& state, int list) {
+    if (list < 0) return;
+    const auto bit = static_cast<uint8_t>(1u << list);
+    if (state.listed & bit) return;
+    state.listed |= bit;
+    std::vector<RoutineState*>& states = m_lists[list];
+    // Appended while a pass walks the list (it looks at the newcomer in
+    // this pass too, as a routine started now); otherwise kept in start order.
+    if (m_listWalks[list] > 0 || states.empty() || states.back()->order < state.order) {
+        states.push_back(&state);
+        return;
+    }
+    auto at = std::lower_bound(states.begin(), states.end(), state.order,
+                               [](const RoutineState* s, uint64_t order) { return s->order < order; });
+    states.insert(at, &state);
+}
+
+void RoutineScheduler::CompactList(int list) {
+    if (m_listWalks[list] > 0) return;
+    const auto bit = static_cast<uint8_t>(1u << list);
+    std::vector<RoutineState*>& states = m_lists[list];
+    states.erase(std::remove_if(states.begin(), states.end(),
+                                [&](RoutineState* s) {
+                                    if (!s->done && ListOf(s->wait) == list) return false;
+                                    s->listed &= static_cast<uint8_t>(~bit);
+                                    return true;
+                                }),
+                 states.end());
 }
 
 std::shared_ptr<RoutineState> RoutineScheduler::Find(const RoutineState* raw) const {
@@ -198,6 +250,10 @@ void RoutineScheduler::StopEverything() {
         s->running = false;
         StopState(s);
     }
+    for (auto& states : m_lists) {
+        for (RoutineState* s : states) s->listed = 0;
+        states.clear();
+    }
     m_states.clear();
 }
 
@@ -224,28 +280,38 @@ bool RoutineScheduler::Ready(const RoutineState& s, Phase phase) const {
 }
 
 void RoutineScheduler::Pass(Phase phase) {
+    const int list = phase == Phase::Main ? 0 : (phase == Phase::Fixed ? 1 : 2);
     Phase previous = m_phase;
     m_phase = phase;
     ++m_passDepth;
-    // Index loop: routines started during the pass are appended and looked at
-    // too; their waits were recorded this frame, so they do not run twice.
-    for (size_t i = 0; i < m_states.size(); ++i) {
-        RoutineState* raw = m_states[i].get();
-        if (raw->done || raw->running) continue;
+    ++m_listWalks[list];
+    // Only the routines waiting for this phase are looked at. Index loop:
+    // routines that start waiting for it during the pass are appended and
+    // looked at too; their waits were recorded this frame, so they do not
+    // run twice.
+    std::vector<RoutineState*>& states = m_lists[list];
+    for (size_t i = 0; i < states.size(); ++i) {
+        RoutineState* raw = states[i];
+        if (raw->done || raw->running || ListOf(raw->wait) != list) continue;
         if (raw->hasOwner && raw->ownerLife.expired()) {
-            StopState(m_states[i]);
+            StopState(raw->shared_from_this());
             continue;
         }
         if (!Ready(*raw, phase)) continue;
-        auto keep = m_states[i];
-        Resume(keep);
+        Resume(raw->shared_from_this());
     }
+    --m_listWalks[list];
     --m_passDepth;
     m_phase = previous;
+    CompactList(list);
     if (m_passDepth == 0 && m_needsCompact) Compact();
 }
 
 void RoutineScheduler::Compact() {
+    for (int list = 0; list < LIST_COUNT; ++list) {
+        if (m_listWalks[list] > 0) return;  // a pass still walks it: later
+    }
+    for (int list = 0; list < LIST_COUNT; ++list) CompactList(list);
     m_states.erase(std::remove_if(m_states.begin(), m_states.end(), [](const auto& s) { return s->done; }),
                    m_states.end());
     m_needsCompact = false;

@@ -50,11 +50,20 @@ private:
     bool Ready(const RoutineState& state, Phase phase) const;
     void Pass(Phase phase);
     void Compact();
+    // Phase lists: each holds the routines waiting for its phase (and, until
+    // the next compaction, ones that stopped waiting for it), in start order.
+    static int ListOf(RoutineWait wait);
+    void List(RoutineState& state, int list);
+    void CompactList(int list);
     std::shared_ptr<RoutineState> Find(const RoutineState* raw) const;
 
     const FrameTime& m_time;
     std::shared_ptr<const void> m_life = std::make_shared<char>(0);
     std::vector<std::shared_ptr<RoutineState>> m_states;
+    static constexpr int LIST_COUNT = 3;  // main, fixed step, end of frame
+    std::vector<RoutineState*> m_lists[LIST_COUNT];
+    int m_listWalks[LIST_COUNT] = {};  // passes walking each list right now
+    uint64_t m_nextOrder = 0;
     Phase m_phase = Phase::Idle;
     int m_passDepth = 0;
     bool m_needsCompact = false;

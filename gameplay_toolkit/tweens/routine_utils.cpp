@@ -26,7 +26,18 @@ namespace Mathf = engine::Mathf;
 
 namespace {
 
-float FrameDelta(bool unscaledTime) { return unscaledTime ? engine::Time::UnscaledDelta() : engine::Time::Delta(); }
+// The frame delta of the scheduler that runs the routine.
+float FrameDelta(const engine::FrameTime* time, bool unscaledTime) {
+    if (!time) return 0.0f;
+    return unscaledTime ? time->UnscaledDelta() : time->Delta();
+}
+
+struct NoFinish {
+    void operator()() const {}
+};
+struct AlwaysAlive {
+    bool operator()() const { return true; }
+};
 
 BREase::EaseFunction OrLinear(BREase::EaseFunction ease) {
     return ease ? std::move(ease) : BREase::EaseFunction(&BREase::Linear);
@@ -47,38 +58,48 @@ Vector3 LerpValue(const Vector3& a, const Vector3& b, float t) { return Vector3:
 Colour LerpValue(const Colour& a, const Colour& b, float t) { return Colour::LerpUnclamped(a, b, t); }
 
 // The shared duration tween. `apply` sets the target and calls the value
-// callback; `finish` sets the exact end value (may be empty).
-template <class V>
-Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease, std::function<void(const V&)> apply,
-                      std::function<void()> finish, RoutineUtils::Callback finishedCallback, bool clamp,
-                      bool unscaledTime, RoutineUtils::AliveCheck alive) {
+// callback; `finish` sets the exact end value; `alive` tells whether the
+// target is still there. All three are called directly: they live in the
+// routine's own frame.
+template <class V, class Apply, class Finish = NoFinish, class Alive = AlwaysAlive>
+Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease, Apply apply, Finish finish,
+                      RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime, Alive alive) {
     ease = OrLinear(std::move(ease));
+    const engine::FrameTime* time = co_await engine::ThisFrame{};
     // A zero, negative or NaN duration is over at once: its one value step
     // is the end value (elapsed / duration would be infinite or NaN).
     const bool instant = !(duration > 0.0f);
     float elapsed = 0.0f;
     bool stepped = false;
     while (!(elapsed > duration) && !(instant && stepped)) {
-        if (alive && !alive()) co_return;
-        elapsed += FrameDelta(unscaledTime);
+        if (!alive()) co_return;
+        elapsed += FrameDelta(time, unscaledTime);
         float progress = instant ? 1.0f : elapsed / duration;
         if (clamp) progress = Mathf::Clamp01(progress);
         float e = Eased(ease, progress);
         if (clamp) e = Mathf::Clamp01(e);
         // start + (end - start) * 1 can miss the end by a rounding step
         // (0.02 to 0.1 gives 0.099999994); a finished fade must land on it.
-        if (apply) apply(e == 1.0f ? end : LerpValue(start, end, e));
+        apply(e == 1.0f ? end : LerpValue(start, end, e));
         stepped = true;
         co_await engine::NextFrame{};
     }
-    if (alive && !alive()) co_return;
-    if (finish) finish();
+    if (!alive()) co_return;
+    finish();
     if (finishedCallback) finishedCallback();
 }
 
-RoutineUtils::AliveCheck Watching(const Ref<Transform>& transform) {
-    return [transform] { return static_cast<bool>(transform); };
-}
+// A std::function check, for the public forms that take one (empty: always).
+struct AliveBy {
+    RoutineUtils::AliveCheck check;
+    bool operator()() const { return !check || check(); }
+};
+
+struct TransformAlive {
+    Ref<Transform> transform;
+    bool operator()() const { return static_cast<bool>(transform); }
+};
+
 
 }  // namespace
 
@@ -119,11 +140,11 @@ Routine RoutineUtils::MoveToInternal(Ref<Transform> transform, Vector3 origin, V
     };
     return DurationTween<Vector3>(
         origin, target, duration, std::move(ease),
-        [set, onValueChanged](const Vector3& p) {
+        [set, onValueChanged = std::move(onValueChanged)](const Vector3& p) {
             set(p);
             if (onValueChanged) onValueChanged(p);
         },
-        [set, target] { set(target); }, std::move(finishedCallback), clamp, unscaledTime, Watching(transform));
+        [set, target] { set(target); }, std::move(finishedCallback), clamp, unscaledTime, TransformAlive{transform});
 }
 
 Routine RoutineUtils::ScaleToInternal(Ref<Transform> transform, Vector3 startScale, Vector3 endScale, float duration,
@@ -131,12 +152,12 @@ Routine RoutineUtils::ScaleToInternal(Ref<Transform> transform, Vector3 startSca
                                       Callback finishedCallback, bool clamp, bool unscaledTime) {
     return DurationTween<Vector3>(
         startScale, endScale, duration, std::move(ease),
-        [transform, onValueChanged](const Vector3& s) {
+        [transform, onValueChanged = std::move(onValueChanged)](const Vector3& s) {
             transform->SetLocalScale(s);
             if (onValueChanged) onValueChanged(s);
         },
         [transform, endScale] { transform->SetLocalScale(endScale); }, std::move(finishedCallback), clamp,
-        unscaledTime, Watching(transform));
+        unscaledTime, TransformAlive{transform});
 }
 
 Routine RoutineUtils::RotateInternal(Ref<Transform> transform, Vector3 targetRot, float rotationSpeed,
@@ -144,6 +165,7 @@ Routine RoutineUtils::RotateInternal(Ref<Transform> transform, Vector3 targetRot
                                      Callback finishedCallback, bool unscaledTime) {
     ease = OrLinear(std::move(ease));
     if (!transform) co_return;
+    const engine::FrameTime* time = co_await engine::ThisFrame{};
     const Quaternion start = transform->Rotation();
     const Quaternion target = Quaternion::Euler(targetRot);
     float t = 0.0f;
@@ -153,7 +175,7 @@ Routine RoutineUtils::RotateInternal(Ref<Transform> transform, Vector3 targetRot
         transform->SetRotation(Quaternion::Slerp(start, target, Mathf::Clamp01(Eased(ease, t))));
         if (onValueChanged) onValueChanged(transform->EulerAngles());
         co_await engine::NextFrame{};
-        t += FrameDelta(unscaledTime) * rotationSpeed;
+        t += FrameDelta(time, unscaledTime) * rotationSpeed;
     }
     transform->SetRotation(target);
     if (finishedCallback) finishedCallback();
@@ -164,6 +186,7 @@ Routine RoutineUtils::RotateToInternal(Ref<Transform> transform, Vector3 targetR
                                        Callback finishedCallback, bool clamp, bool unscaledTime, bool local) {
     ease = OrLinear(std::move(ease));
     if (!transform) co_return;
+    const engine::FrameTime* time = co_await engine::ThisFrame{};
     const Quaternion start = local ? transform->LocalRotation() : transform->Rotation();
     const Quaternion target = Quaternion::Euler(targetRot);
     auto set = [&transform, local](const Quaternion& q) {
@@ -175,7 +198,7 @@ Routine RoutineUtils::RotateToInternal(Ref<Transform> transform, Vector3 targetR
     float elapsed = 0.0f;
     while (elapsed < duration) {
         if (!transform) co_return;
-        elapsed += FrameDelta(unscaledTime);
+        elapsed += FrameDelta(time, unscaledTime);
         // With clamp on the progress is limited before easing, as in the
         // duration tweens: the last step's overshoot would otherwise reach
         // curves that are undefined past 1.
@@ -196,8 +219,12 @@ Routine RoutineUtils::RotateToInternal(Ref<Transform> transform, Vector3 targetR
 Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
                                         FloatCallback valueChangedCallback, Callback finishedCallback,
                                         BREase::EaseFunction ease, bool clamp, bool unscaledTime) {
-    return LerpFloatInternal(startValue, endValue, duration, std::move(valueChangedCallback),
-                             std::move(finishedCallback), std::move(ease), clamp, unscaledTime, {});
+    return DurationTween<float>(
+        startValue, endValue, duration, std::move(ease),
+        [cb = std::move(valueChangedCallback)](const float& v) {
+            if (cb) cb(v);
+        },
+        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AlwaysAlive{});
 }
 
 Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
@@ -208,7 +235,7 @@ Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float 
         [cb = std::move(valueChangedCallback)](const float& v) {
             if (cb) cb(v);
         },
-        {}, std::move(finishedCallback), clamp, unscaledTime, std::move(alive));
+        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AliveBy{std::move(alive)});
 }
 
 Routine RoutineUtils::LerpVectorInternal(Vector3 startValue, Vector3 endValue, float duration,
@@ -219,7 +246,7 @@ Routine RoutineUtils::LerpVectorInternal(Vector3 startValue, Vector3 endValue, f
         [cb = std::move(valueChangedCallback)](const Vector3& v) {
             if (cb) cb(v);
         },
-        {}, std::move(finishedCallback), clamp, unscaledTime, {});
+        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AlwaysAlive{});
 }
 
 Routine RoutineUtils::LerpColourInternal(Colour startColour, Colour endColour, float duration,
@@ -237,7 +264,7 @@ Routine RoutineUtils::LerpColourInternal(Colour startColour, Colour endColour, f
         [cb = std::move(valueChangedCallback)](const Colour& c) {
             if (cb) cb(c);
         },
-        {}, std::move(finishedCallback), clamp, unscaledTime, std::move(alive));
+        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AliveBy{std::move(alive)});
 }
 
 // ---- public forms ----------------------------------------------------------------

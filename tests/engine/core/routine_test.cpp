@@ -62,6 +62,42 @@ TEST_F(Routines, FirstStepRunsAtOnceAndEachWaitResumesInItsPhase) {
     EXPECT_EQ(log, (test::Log{"h:physics", "fixed:step1", "h:update", "next:step1", "h:late", "eof:step1"}));
 }
 
+// Routines moving between phases: "a" waits for a fixed step, then for the
+// end of a frame, then a frame; "b" waits a frame at a time. Whenever both
+// are due in one pass they resume in the order they were started.
+Routine Wanders(test::Log* log, std::string name) {
+    co_await engine::FixedStep{};
+    log->push_back(name + ":fixed");
+    co_await engine::EndOfFrame{};
+    log->push_back(name + ":eof");
+    for (int i = 0; i < 2; ++i) {
+        co_await engine::NextFrame{};
+        log->push_back(name + ":frame");
+    }
+}
+
+Routine Steps(test::Log* log, std::string name, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        co_await engine::NextFrame{};
+        log->push_back(name + ":frame");
+    }
+}
+
+TEST_F(Routines, RoutinesDueTogetherResumeInStartOrderWhateverTheyWaitedFor) {
+    host->StartRoutine(Wanders(&log, "a"));
+    host->StartRoutine(Steps(&log, "b", 4));
+    host->StartRoutine(Wanders(&log, "c"));
+    for (int f = 0; f < 4; ++f) engine.Step();
+    auto frames = log;
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [](const std::string& l) { return l.rfind("h:", 0) == 0; }),
+                 frames.end());
+    EXPECT_EQ(frames, (test::Log{"a:fixed", "c:fixed", "b:frame", "a:eof", "c:eof",  // frame 1
+                                 "a:frame", "b:frame", "c:frame",                      // frame 2
+                                 "a:frame", "b:frame", "c:frame",                      // frame 3
+                                 "b:frame"}));                                         // frame 4
+}
+
 TEST_F(Routines, WaitsUnderTimeScale) {
     struct Case {
         const char* name;
