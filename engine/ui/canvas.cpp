@@ -25,8 +25,11 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 void LayoutTree(SceneObject& object) {
     if (!object.ActiveInHierarchy()) return;
     if (auto* rect = object.GetComponent<RectTransform>()) rect->Refresh();
-    for (LayoutGroup* group : object.GetComponents<LayoutGroup>())
-        if (group->IsActiveAndEnabled()) group->Arrange();
+    // By index, without a list of its own: a step of a steady frame.
+    const auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (auto* group = dynamic_cast<LayoutGroup*>(components[i].get()))
+            if (group->IsActiveAndEnabled()) group->Arrange();
     for (Transform* child : object.GetTransform().Children()) LayoutTree(child->GetObject());
 }
 }  // namespace

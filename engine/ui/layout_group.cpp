@@ -9,14 +9,24 @@
 
 namespace engine {
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    std::vector<RectTransform*>& out = m_layoutChildren;
+    out.clear();
     for (Transform* child : GetTransform().Children()) {
         SceneObject& o = child->GetObject();
         if (!o.ActiveSelf()) continue;
         if (auto* rt = o.GetComponent<RectTransform>()) out.push_back(rt);
     }
     return out;
+}
+
+size_t LayoutGroup::LayoutChildCount() const {
+    size_t n = 0;
+    for (Transform* child : GetTransform().Children()) {
+        SceneObject& o = child->GetObject();
+        if (o.ActiveSelf() && o.GetComponent<RectTransform>()) ++n;
+    }
+    return n;
 }
 
 float LayoutGroup::AlignX() const {
@@ -46,7 +56,7 @@ float LayoutGroup::AlignY() const {
 void HorizontalOrVerticalLayoutGroup::ArrangeAlong(bool vertical) {
     auto* self = GetObject().GetComponent<RectTransform>();
     if (!self) return;
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     if (children.empty()) return;
     const Vector2 size = self->Size();
     const float innerW = std::max(0.0f, size.x - m_padding.left - m_padding.right);
@@ -59,7 +69,8 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlong(bool vertical) {
 
     // Own sizes along the axis; with control + expand the space is shared out.
     const size_t n = children.size();
-    std::vector<float> lengths(n);
+    std::vector<float>& lengths = m_lengths;
+    lengths.assign(n, 0.0f);
     float used = m_spacing * static_cast<float>(n - 1);
     for (size_t i = 0; i < n; ++i) {
         const Vector2 s = children[i]->Size();
@@ -90,7 +101,7 @@ void HorizontalOrVerticalLayoutGroup::ArrangeAlong(bool vertical) {
 }
 
 int GridLayoutGroup::ColumnCount() const {
-    const int count = static_cast<int>(LayoutChildren().size());
+    const int count = static_cast<int>(LayoutChildCount());
     const int fixed = std::max(1, m_constraintCount);
     switch (m_constraint) {
     case GridConstraint::FixedColumnCount: return fixed;
@@ -107,7 +118,7 @@ int GridLayoutGroup::ColumnCount() const {
 void GridLayoutGroup::Arrange() {
     auto* self = GetObject().GetComponent<RectTransform>();
     if (!self) return;
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     if (children.empty()) return;
     const int n = static_cast<int>(children.size());
     const int columns = std::min(ColumnCount(), n);

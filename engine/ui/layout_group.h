@@ -6,6 +6,8 @@
 // Vertical and horizontal groups stack children with spacing between them;
 // a grid group puts fixed-size cells in rows.
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/math/vector.h"
 
@@ -33,14 +35,20 @@ public:
     void Reflect(Fields& fields) override;
 
 protected:
-    // Active children that have a RectTransform, in sibling order.
-    std::vector<RectTransform*> LayoutChildren() const;
+    // Active children that have a RectTransform, in sibling order. The list
+    // is the group's own scratch, refilled on each call: valid until the
+    // next one.
+    const std::vector<RectTransform*>& LayoutChildren() const;
+    size_t LayoutChildCount() const;
     // 0, 0.5 or 1 along x / y (y from the top) for the alignment.
     float AlignX() const;
     float AlignY() const;
 
     Padding m_padding;
     ChildAlignment m_childAlignment = ChildAlignment::UpperLeft;
+
+private:
+    mutable std::vector<RectTransform*> m_layoutChildren;
 };
 
 // Shared by vertical and horizontal groups. Along the stacking axis a child
@@ -69,6 +77,7 @@ public:
 protected:
     void ArrangeAlong(bool vertical);
 
+    std::vector<float> m_lengths;  // scratch of one arrangement
     float m_spacing = 0;
     bool m_childControlWidth = false;
     bool m_childControlHeight = false;
