@@ -14,6 +14,8 @@
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
+#include "app/world_digest.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/random.h"
@@ -93,6 +95,7 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     // Before anything reads the data folder.
     if (options.dataDir) engine::SetDataFolderOverride(*options.dataDir);
     if (options.seed) engine::Random::SeedShared(*options.seed);
+    if (options.clockStartMs) engine::Clock::SetForTesting(*options.clockStartMs);
     // Without --content, Resources' own default: $WELLDRIVER_CONTENT_DIR, else the build's.
     engine::Resources::SetRoot(options.contentDir.value_or(std::filesystem::path{}));
     RegisterContentTypes(engine::TypeRegistry::Instance());
@@ -130,6 +133,9 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
         while ((options.frames == 0 || frame < options.frames) && !s_stopRequested && !engine.QuitRequested()) {
             engine.Step();
             ++frame;
+            // Whole milliseconds of simulated time, so no rounding piles up.
+            if (options.clockStartMs)
+                engine::Clock::SetForTesting(*options.clockStartMs + frame * 1000 / FRAMES_PER_SECOND);
             if (frame % FRAMES_PER_SECOND == 0)
                 out << "t=" << frame / FRAMES_PER_SECOND << "s frame=" << frame << " objects=" << engine.ObjectCount()
                     << " scenes=" << SceneList(scenes) << std::endl;
@@ -147,6 +153,10 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
         err << "welldriver: the preferences could not be saved in " << preferences.Folder().string() << "\n";
         return EXIT_FAILURE_AT_RUN;
     }
+    // Where the run ended: two runs with one seed, clock and fresh data
+    // folder print the same line.
+    out << DigestLine(engine, preferences) << std::endl;
+    if (options.clockStartMs) engine::Clock::ResetToSystem();
     return EXIT_OK;
 }
 

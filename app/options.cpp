@@ -22,6 +22,7 @@ std::string Usage() {
            "  --data-dir DIR  folder for preferences and saved data\n"
            "  --content DIR   content folder (default $WELLDRIVER_CONTENT_DIR, else the build's)\n"
            "  --seed N        seed of the shared random generator (0..4294967295)\n"
+           "  --clock MS      start the wall clock at MS ms since 1970 and move it with the frames\n"
            "  --help          show this text\n";
 }
 
@@ -43,7 +44,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             options.help = true;
             continue;
         }
-        if (name != "--frames" && name != "--data-dir" && name != "--content" && name != "--seed") {
+        if (name != "--frames" && name != "--data-dir" && name != "--content" && name != "--seed" &&
+            name != "--clock") {
             error = "unknown option \"" + std::string(arg) + "\"";
             return std::nullopt;
         }
@@ -61,6 +63,13 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
                 error = "option --frames needs a whole number of frames, 0 or more, not \"" + std::string(value) + "\"";
                 return std::nullopt;
             }
+        } else if (name == "--clock") {
+            int64_t start = 0;
+            if (!ParseNumber(value, start)) {
+                error = "option --clock needs milliseconds since 1970, 0 or more, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            options.clockStartMs = start;
         } else if (name == "--seed") {
             uint32_t seed = 0;
             if (!ParseNumber(value, seed)) {

@@ -16,6 +16,9 @@ struct AppOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
     std::optional<uint32_t> seed;
+    // Wall clock at the start, in ms since the epoch; the clock then moves
+    // with the simulated frames, so a run can be repeated exactly.
+    std::optional<int64_t> clockStartMs;
     bool help = false;
 };
 

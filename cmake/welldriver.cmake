@@ -2,12 +2,12 @@
 
 set(WELLDRIVER_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
-# welldriver_layer(<target> DEPS <targets...>)
+# welldriver_layer(<target> DEPS <targets...> [PRIVATE_DEPS <targets...>])
 # Builds every .cpp under the calling folder into one static library whose
 # public include root is the repository root (includes read
 # "engine/core/scene_object.h").
 function(welldriver_layer target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A layer that is headers only so far still is a library target.
@@ -17,6 +17,9 @@ function(welldriver_layer target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${WELLDRIVER_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
 endfunction()
 
 # welldriver_tests(<layer-folder> DEPS <targets...>)

@@ -1,6 +1,7 @@
 #include "core_framework/facades/brelvo.h"
 
 #include "core_framework/usage_stats/use_stats_manager.h"
+#include "core_framework/utilities/text_format.h"
 #include "engine/platform/random.h"
 
 using BRCore::Umbrella;
@@ -57,31 +58,7 @@ std::string Brelvo::GetLocalisedText(const std::string& key) {
 }
 
 std::string Brelvo::GetLocalisedText(const std::string& key, const std::vector<std::string>& formatting) {
-    const std::string format = GetLocalisedText(key);
-    std::string out;
-    out.reserve(format.size());
-    for (size_t i = 0; i < format.size();) {
-        if (format[i] == '{') {
-            size_t close = format.find('}', i);
-            if (close != std::string::npos) {
-                size_t j = i + 1;
-                size_t index = 0;
-                bool digits = false;
-                while (j < close && format[j] >= '0' && format[j] <= '9') {
-                    index = index * 10 + size_t(format[j] - '0');
-                    digits = true;
-                    ++j;
-                }
-                if (digits && (j == close || format[j] == ':') && index < formatting.size()) {
-                    out += formatting[index];
-                    i = close + 1;
-                    continue;
-                }
-            }
-        }
-        out += format[i++];
-    }
-    return out;
+    return BRCore::TextFormat::Composite(GetLocalisedText(key), formatting);
 }
 
 void Brelvo::PlaySFX(const std::string& clipRef, float delay, bool force, bool looping, Callback callback,

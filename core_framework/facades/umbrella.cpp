@@ -1,5 +1,7 @@
 #include "core_framework/facades/umbrella.h"
 
+#include "engine/platform/preference_store.h"
+
 #include "core_framework/progress/progress_manager.h"
 #include "core_framework/usage_stats/use_stats_manager.h"
 
@@ -102,7 +104,10 @@ void Umbrella::CoreAccess::SetFloat(std::string_view k, float v, std::string_vie
     if (m_saveDataManager) m_saveDataManager->SetFloat(k, v, s);
 }
 void Umbrella::CoreAccess::DeleteKey(std::string_view k, std::string_view s) {
-    if (m_saveDataManager) m_saveDataManager->DeleteKeyInternal(k, s);
+    if (!m_saveDataManager) return;
+    m_saveDataManager->DeleteKeyInternal(k, s);
+    // Reads of the entry fall back to the key's plain preference: it goes too.
+    m_saveDataManager->Preferences().DeleteKey(k);
 }
 void Umbrella::CoreAccess::SaveBucketData() {
     if (m_saveDataManager) m_saveDataManager->Save();
@@ -123,6 +128,7 @@ void Umbrella::CoreAccess::CreateLocalPushNotification(int64_t inMilisecons, con
 }
 void Umbrella::CoreAccess::ShowPopUpInfo(Callback closedCallback, const std::string& overrideBodyText) {
     if (m_coreUI) m_coreUI->ShowPopUpInfo(std::move(closedCallback), overrideBodyText);
+    else if (closedCallback) closedCallback();  // nothing to show: the caller must not wait forever
 }
 engine::Canvas* Umbrella::CoreAccess::GetCanvas() const { return m_coreUI ? m_coreUI->GetCanvas() : nullptr; }
 void Umbrella::CoreAccess::SetCanvas(engine::Canvas* canvas) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core_framework/save_data/bucket_codec.h"
 #include "core_framework/save_data/save_value.h"
 
 namespace engine {
@@ -43,9 +44,10 @@ private:
 
 class BucketBase {
 public:
-    static constexpr std::string_view KEY_VERSION = "version";
-    static constexpr std::string_view KEY_COMPRESSED = "compressed";
-    static constexpr std::string_view KEY_DATA = "data";
+    // The envelope's member names are the codec's.
+    static constexpr std::string_view KEY_VERSION = BucketCodec::KEY_VERSION;
+    static constexpr std::string_view KEY_COMPRESSED = BucketCodec::KEY_COMPRESSED;
+    static constexpr std::string_view KEY_DATA = BucketCodec::KEY_DATA;
     static constexpr std::string_view CORRUPT_SUFFIX = ".corrupt";
 
     BucketBase() = default;

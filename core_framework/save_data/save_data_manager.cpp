@@ -137,14 +137,28 @@ int64_t SaveDataManager::GetLongInternal(std::string_view key, std::string_view 
     if (!v) return fallback;
     const auto* s = std::get_if<std::string>(v);
     if (!s) return fallback;
-    int64_t parsed = 0;
-    auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), parsed);
-    if (ec != std::errc{} || end != s->data() + s->size()) return 0;
-    return parsed;
+    return ParseStoredLong(*s);
 }
 
 bool SaveDataManager::GetBoolInternal(std::string_view key, std::string_view subKey, bool fallback) const {
     return GetIntInternal(key, subKey, fallback ? 1 : 0) == 1;
+}
+
+int64_t SaveDataManager::ParseStoredLong(std::string_view text) {
+    // Decimal digits with an optional sign, inside spaces or tabs, in the
+    // 64-bit range. Anything else (empty, fractions, exponents, hex,
+    // thousands separators, out of range) does not parse and reads as 0.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return 0;  // "+-5"
+    }
+    int64_t parsed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return 0;
+    return parsed;
 }
 
 // Writes -------------------------------------------------------------------
@@ -159,7 +173,12 @@ void SaveDataManager::SetValue(std::string_view key, std::string_view subKey, Sa
         return;
     }
     BucketBase* bucket = GetBucketForKey(key);
-    if (!bucket) return;
+    if (!bucket) {
+        // Nothing would keep it: say so rather than lose it quietly.
+        engine::Log::Error("saved data: no bucket holds the key \"" + std::string(key) + "\"; the write of \"" +
+                           EntryName(key, subKey) + "\" is dropped");
+        return;
+    }
     bucket->SetValue(EntryName(key, subKey), std::move(value));
 }
 
@@ -183,12 +202,12 @@ void SaveDataManager::SetBoolInternal(std::string_view key, std::string_view sub
 
 void SaveDataManager::DeleteKeyInternal(std::string_view key, std::string_view subKey) {
     if (BucketBase* bucket = GetBucketForKey(key)) bucket->DeleteKey(EntryName(key, subKey));
+    // The entry named by the key alone falls back to the plain preference of
+    // that name: left there, a later read would bring the deleted value back.
+    if (subKey.empty()) m_preferences.DeleteKey(key);
 }
 
-void SaveDataManager::DeleteKeyInternal(std::string_view key) {
-    DeleteKeyInternal(key, {});
-    m_preferences.DeleteKey(key);
-}
+void SaveDataManager::DeleteKeyInternal(std::string_view key) { DeleteKeyInternal(key, {}); }
 
 void SaveDataManager::DeleteAll() {
     for (auto& bucket : m_buckets) bucket->DeleteAll(m_preferences);

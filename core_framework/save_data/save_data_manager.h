@@ -19,7 +19,8 @@
 // Reads of an entry that is missing fall back to a plain preference stored
 // under the key name alone (how values were kept before buckets), then to
 // the caller's default. Longs, which were never plain preferences, have no
-// such fall-back.
+// such fall-back. A write to a key name no bucket holds is dropped and
+// logged as an error naming the key.
 
 #include <cstdint>
 #include <map>
@@ -68,6 +69,7 @@ public:
     int32_t GetIntInternal(std::string_view key, std::string_view subKey, int32_t fallback) const;
     float GetFloatInternal(std::string_view key, std::string_view subKey, float fallback) const;
     std::string GetStringInternal(std::string_view key, std::string_view subKey, std::string_view fallback) const;
+    // A stored long is decimal text; see ParseStoredLong for what reads.
     int64_t GetLongInternal(std::string_view key, std::string_view subKey, int64_t fallback) const;
     bool GetBoolInternal(std::string_view key, std::string_view subKey, bool fallback) const;
 
@@ -115,7 +117,13 @@ public:
     template <class K, class V>
     void SetDictionary(std::string_view key, const std::map<K, V>& dictionary, std::string_view subKey = {});
 
+    // Text that does not parse as a long reads as 0: decimal digits with an
+    // optional sign, inside spaces or tabs, in range, parse; nothing else.
+    static int64_t ParseStoredLong(std::string_view text);
+
     // Deletes ------------------------------------------------------------
+    // One entry; with an empty sub key also the plain preference of the key
+    // name, which reads of that entry would otherwise fall back to.
     void DeleteKeyInternal(std::string_view key, std::string_view subKey);
     // The entry named by the key alone, and the plain preference of that name.
     void DeleteKeyInternal(std::string_view key);

@@ -267,11 +267,12 @@ void Bootstrap::AskForStoragePermission() {
     if (prefs.GetInt(PERMISSIONS_ASKED, 0) != 0) return;
     // Already held: leave the preference unset so later runs check again.
     if (m_deviceSettingsManager && m_deviceSettingsManager->HasStoragePermission()) return;
+    // Without a bridge nobody is asked: keep the one ask for a run that has one.
+    IRuntimePermissions* permissions = Modules().permissions;
+    if (!permissions) return;
     // Stored before the request, so the user is asked at most once whatever they answer.
     prefs.SetInt(PERMISSIONS_ASKED, 1);
-    IRuntimePermissions* permissions = Modules().permissions;
-    if (permissions && !permissions->HasPermission(WRITE_EXTERNAL_STORAGE))
-        permissions->RequestPermission(WRITE_EXTERNAL_STORAGE);
+    if (!permissions->HasPermission(WRITE_EXTERNAL_STORAGE)) permissions->RequestPermission(WRITE_EXTERNAL_STORAGE);
 }
 
 void Bootstrap::OnUpdate() {

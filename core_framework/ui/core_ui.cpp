@@ -10,7 +10,11 @@
 namespace BRCore::UI {
 
 void CoreUI::ShowPopUpInfo(Callback closedCallback, const std::string& overrideBodyText) {
-    if (!m_delegate) return;
+    if (!m_delegate) {
+        // No pop-up can be shown, so none will ever close: call back at once.
+        if (closedCallback) closedCallback();
+        return;
+    }
     PopUpInfo* popup = PopUpBase::ShowPopup<PopUpInfo>(m_delegate->GetInfoPopUp(), std::move(closedCallback));
     if (popup) popup->Init(overrideBodyText);
 }

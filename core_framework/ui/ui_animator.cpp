@@ -41,7 +41,10 @@ void UIAnimator::OnEnabled() {
     engine::Animator* animator = m_animator.Get();
     if (!animator) return;
     animator->SetEnabled(m_turnOnAnimatorOnEnable);
-    if (m_activeUIAnimState && m_continueAnimationOnEnable)
+    // A request the animator has not been seen to start is still queued
+    // there; playing the old state again would cancel it and its callback
+    // would never run.
+    if (m_activeUIAnimState && m_continueAnimationOnEnable && !m_incomingUIAnimState)
         animator->Play(m_activeUIAnimState->Hash(), m_layer, m_currentClipTime);
 }
 

@@ -17,7 +17,9 @@
 // was made).
 //
 // The records live per engine (an engine::Subsystem), so every Engine of a
-// test process starts clean. When the recorded instance is destroyed the
+// test process starts clean. Instance() and the other static calls name no
+// engine: they read the bound one (engine::Engine::Current(), the engine
+// whose frame or hook is running), so two engines never share an instance. When the recorded instance is destroyed the
 // type may be instantiated (and initialised) again. A derived class that
 // overrides OnCreated or OnDestroyed calls the base's first (and leaves
 // OnCreated when IsDuplicate()).
@@ -87,13 +89,14 @@ template <class T>
 class SceneSingleton : public BaseBehaviour {
 public:
     static T* Instance() {
-        auto* registry = detail::SceneSingletonRegistry::Of(engine::Engine::Current());
+        engine::Engine* bound = engine::Engine::Current();
+        auto* registry = detail::SceneSingletonRegistry::Of(bound);
         if (!registry) return nullptr;
         auto& record = registry->Record(typeid(T));
         if (T* existing = Recorded(record)) return existing;
         if (registry->Quitting().quitting) return nullptr;
 
-        engine::Engine& engine = *engine::Engine::Current();
+        engine::Engine& engine = *bound;
         T* found = engine.FindFirst<T>();
         if (found) {
             record.instance = engine::Ref<engine::Component>(found);

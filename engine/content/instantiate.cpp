@@ -61,8 +61,9 @@ InstantiateOptions AtPose(const Vector3& position, const Quaternion& rotation, T
 SceneObject* InstantiateWith(const Template& source, const InstantiateOptions& options) {
     Engine* engine = options.engine ? options.engine
                      : options.parent ? &options.parent->GetObject().GetEngine()
-                                      : Engine::Current();
+                                      : Engine::Current();  // named by nothing else
     if (!engine) return Failed({"cannot instantiate \"" + source.Path() + "\": no engine is running"}, options);
+    Engine::Scope bound(*engine);
 
     ContentBuilder builder(*engine, RegistryOf(options));
     Transform* buildParent = options.keepWorld ? nullptr : options.parent;

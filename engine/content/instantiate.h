@@ -22,7 +22,9 @@
 // the world placement.
 //
 // Failure answers null, logs every error and leaves nothing behind. The
-// engine is the parent's, the original's, or Engine::Current().
+// engine is the one named in the options, else the parent's or the
+// original's; only the forms that name none of them (a template without a
+// parent) use the bound engine, Engine::Current().
 
 #include <memory>
 #include <string>
@@ -67,7 +69,7 @@ T* Instantiate(const T& original, Transform* parent = nullptr, bool keepWorld = 
 // The full form behind the ones above, for callers that want the errors
 // rather than the log (tests, tools) or another registry / engine.
 struct InstantiateOptions {
-    Engine* engine = nullptr;          // null: the parent's, else Engine::Current()
+    Engine* engine = nullptr;          // null: the parent's, else the bound engine
     Transform* parent = nullptr;
     bool keepWorld = false;
     bool setWorldPose = false;         // place at position/rotation (world)

@@ -9,15 +9,14 @@
 
 #include "engine/content/fields.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
 #include "engine/platform/log.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct State {
+struct ResourceStore::State {
     std::recursive_mutex mutex;
     std::optional<fs::path> root;
     TypeRegistry* registry = nullptr;
@@ -25,9 +24,23 @@ struct State {
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
 };
 
-State& GetState() {
+ResourceStore::ResourceStore(Engine&) : m_state(std::make_unique<State>()) {}
+ResourceStore::~ResourceStore() = default;
+
+namespace {
+
+using State = ResourceStore::State;
+
+// For calls made with no engine bound (tools, tests of loading alone).
+State& ProcessState() {
     static State s_state;
     return s_state;
+}
+
+// Resources' calls name no engine: the bound one's store answers.
+State& GetState() {
+    if (Engine* engine = Engine::Current()) return engine->GetSubsystem<ResourceStore>().GetState();
+    return ProcessState();
 }
 
 bool Report(std::string* error, std::string message) {
@@ -85,6 +98,10 @@ fs::path Resources::Root() {
     {
         std::lock_guard lock(s.mutex);
         if (s.root) return *s.root;
+    }
+    if (State& process = ProcessState(); &process != &s) {
+        std::lock_guard lock(process.mutex);
+        if (process.root) return *process.root;
     }
     if (const char* env = std::getenv("WELLDRIVER_CONTENT_DIR"); env && *env) return fs::path(env);
 #ifdef WELLDRIVER_CONTENT_DIR
@@ -298,8 +315,13 @@ void Resources::SetRegistry(TypeRegistry* registry) {
 
 TypeRegistry& Resources::Registry() {
     State& s = GetState();
-    std::lock_guard lock(s.mutex);
-    return s.registry ? *s.registry : TypeRegistry::Instance();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.registry) return *s.registry;
+    }
+    State& process = ProcessState();
+    std::lock_guard lock(process.mutex);
+    return process.registry ? *process.registry : TypeRegistry::Instance();
 }
 
 }  // namespace engine

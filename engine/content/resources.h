@@ -10,6 +10,12 @@
 // (compile definition WELLDRIVER_CONTENT_DIR where the engine was built
 // with one), else "content" in the working folder.
 //
+// Root, registry and caches belong to one engine (its ResourceStore). The
+// calls below name no engine, so they use the bound engine's store
+// (Engine::Current); with no engine bound, a process-wide store serves
+// tools and engine-less tests. An engine whose root or registry was never
+// set takes the process-wide one's.
+//
 // Resource paths are relative names ("Prefabs/Popups/PopUpSettings"). An
 // absolute path, a "." or ".." segment, an empty segment, a backslash or a
 // NUL is refused, and a path that would leave the root through a link is
@@ -29,10 +35,24 @@
 
 #include "engine/content/asset.h"
 #include "engine/content/template.h"
+#include "engine/core/subsystem.h"
 
 namespace engine {
 
+class Engine;
 class TypeRegistry;
+
+// One engine's content root, registry and loaded resources.
+class ResourceStore : public Subsystem {
+public:
+    explicit ResourceStore(Engine& engine);
+    ~ResourceStore() override;
+    struct State;
+    State& GetState() { return *m_state; }
+
+private:
+    std::unique_ptr<State> m_state;
+};
 
 class Resources {
 public:

@@ -17,19 +17,21 @@ constexpr int HOOK_APPLICATION_QUIT = 4;
 constexpr int HOOK_LOW_MEMORY = 5;
 static_assert(Hook::PHYSICS_STEP == 1u << HOOK_PHYSICS_STEP && Hook::LOW_MEMORY == 1u << HOOK_LOW_MEMORY);
 
-// Live engines in construction order; the last one is current. A list rather
-// than a single pointer, so destroying engines out of order never leaves a
-// dangling current engine.
-std::vector<Engine*>& LiveEngines() {
-    static std::vector<Engine*> s_live;
-    return s_live;
+// The engine bound on this thread (see Engine::Current).
+thread_local Engine* t_bound = nullptr;
+// The engines alive on this thread, so a scope never restores one that was
+// destroyed inside it.
+thread_local std::vector<Engine*> t_live;
+
+bool Alive(Engine* engine) {
+    return engine && std::find(t_live.begin(), t_live.end(), engine) != t_live.end();
 }
 }  // namespace
 
-Engine* Engine::Current() {
-    auto& live = LiveEngines();
-    return live.empty() ? nullptr : live.back();
-}
+Engine* Engine::Current() { return t_bound; }
+
+Engine::Scope::Scope(Engine& engine) : m_previous(t_bound) { t_bound = &engine; }
+Engine::Scope::~Scope() { t_bound = Alive(m_previous) ? m_previous : nullptr; }
 
 Engine::Engine(std::unique_ptr<FrameClock> clock)
     : m_clock(clock ? std::move(clock) : std::make_unique<SimulatedFrameClock>()) {
@@ -37,10 +39,12 @@ Engine::Engine(std::unique_ptr<FrameClock> clock)
     m_persistentScene = m_scenes.back().get();
     m_activeScene = &CreateScene("Untitled");
     for (HookList& list : m_hookLists) list.items.reserve(256);
-    LiveEngines().push_back(this);
+    t_live.push_back(this);
+    if (!t_bound) t_bound = this;
 }
 
 Engine::~Engine() {
+    t_bound = this;  // teardown hooks belong to this engine
     m_routines.StopEverything();
     std::vector<SceneObject*> all;
     for (auto& scene : m_scenes)
@@ -49,8 +53,8 @@ Engine::~Engine() {
     m_objects.clear();
     m_routines.StopEverything();
     while (!m_subsystems.empty()) m_subsystems.pop_back();  // last created goes first
-    auto& live = LiveEngines();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    t_live.erase(std::remove(t_live.begin(), t_live.end(), this), t_live.end());
+    t_bound = nullptr;
 }
 
 void Engine::SetClock(std::unique_ptr<FrameClock> clock) {
@@ -83,6 +87,7 @@ void Engine::RegisterComponent(Component& c) {
 void Engine::ActivateComponent(Component& c) {
     SceneObject& o = c.GetObject();
     if (c.m_doomed || !o.ActiveInHierarchy()) return;
+    Scope bound(*this);
     if (!c.m_created) {
         c.m_created = true;
         c.OnCreated();
@@ -100,6 +105,7 @@ void Engine::ActivateComponent(Component& c) {
 
 void Engine::DeactivateComponent(Component& c) {
     if (!c.m_live) return;
+    Scope bound(*this);
     c.m_live = false;
     m_routines.StopAll(&c);
     c.OnDisabled();
@@ -144,6 +150,7 @@ void Engine::ForgetDoomed() {
 
 void Engine::DestroyNow(SceneObject& object) {
     if (object.m_tearingDown) return;
+    Scope bound(*this);
     // Disable always comes before destroy. The hooks may add components or
     // children to the doomed tree; those get their hooks in a further pass
     // and go with it (a few passes at most: a tree that keeps growing from
@@ -203,6 +210,7 @@ void Engine::DestroyNow(SceneObject& object) {
 
 void Engine::DestroyComponentNow(Component& c) {
     if (c.m_doomed) return;
+    Scope bound(*this);
     c.MarkBeingDestroyed();
     c.m_doomed = true;
     if (c.m_live) {
@@ -381,6 +389,7 @@ void Engine::Step() {
         return;
     }
     m_inFrame = true;
+    Scope bound(*this);
     m_time.BeginFrame(m_clock->NextDelta());
 
     ForEachSubsystem([this](Subsystem& s) { s.OnInput(*this); });
@@ -431,12 +440,14 @@ void Engine::Step() {
 // ---- application events -----------------------------------------------------------
 
 void Engine::SendApplicationPause(bool paused) {
+    Scope bound(*this);
     m_paused = paused;
     ForEachLive(HOOK_APPLICATION_PAUSE, false, [paused](Component& c) { c.OnApplicationPause(paused); });
     applicationPause.Send(paused);
 }
 
 void Engine::SendApplicationQuit() {
+    Scope bound(*this);
     ForEachLive(HOOK_APPLICATION_QUIT, false, [](Component& c) { c.OnApplicationQuit(); });
     applicationQuit.Send();
     // The platform writes its preferences when the app quits.
@@ -444,6 +455,7 @@ void Engine::SendApplicationQuit() {
 }
 
 void Engine::SendLowMemory() {
+    Scope bound(*this);
     ForEachLive(HOOK_LOW_MEMORY, false, [](Component& c) { c.OnLowMemory(); });
     lowMemory.Send();
 }

@@ -12,8 +12,10 @@
 // (SubsystemSlot: input, physics, animation, UI, render, scenes), not by
 // the order they happened to be created in.
 //
-// One Engine is "current" at a time (the last one constructed that is still
-// alive); static helpers such as Time and SceneSingleton read it.
+// Code is handed its engine (Component::GetEngine, a subsystem's engine).
+// Only static calls that name no engine (Time, SceneSingleton<T>::Instance,
+// Camera::Main, Resources, Instantiate without a parent) read the engine
+// bound on the calling thread, Engine::Current(): see there.
 
 #include <array>
 #include <functional>
@@ -44,7 +46,24 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine bound on this thread, or null. An engine is bound while it
+    // runs a frame, delivers an application event, runs a component's
+    // create/enable/disable/destroy hooks and tears down, and inside a
+    // Scope; in between, the first engine made on a thread that had none
+    // bound stays bound until it is destroyed. So two engines in one process
+    // never see each other's time, singletons or content root, and a second
+    // engine is reached from outside its frames through a Scope.
     static Engine* Current();
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* m_previous;
+    };
 
     // Frames --------------------------------------------------------------
     void Step();

@@ -20,6 +20,7 @@ void FrameTime::BeginFrame(double unscaledDelta) {
 }
 
 namespace {
+// Time's calls name no engine: the bound one answers (see Engine::Current).
 const FrameTime* CurrentTime() {
     Engine* e = Engine::Current();
     return e ? &e->GetTime() : nullptr;

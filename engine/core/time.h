@@ -1,7 +1,9 @@
 #pragma once
-// Frame time. FrameTime is one Engine's clockwork; Time reads the running
-// engine's values statically, the way game code asks for them
-// (Time::Delta() inside an update, Time::SetScale(0) to pause play).
+// Frame time. FrameTime is one Engine's clockwork (engine.GetTime()); Time
+// reads the bound engine's values statically, the way game code asks for
+// them (Time::Delta() inside an update, Time::SetScale(0) to pause play).
+// Its calls name no engine, so they go through Engine::Current(): the
+// engine whose frame or hook is running.
 //
 // Inside a physics step Delta() answers the fixed step, as the engine the
 // game was written for did.

@@ -15,8 +15,16 @@ void PointerInput::Release(int finger) {
 }
 
 void PointerInput::ReleaseAll() {
+    // Held after what was fed is applied: a finger pressed since the last
+    // sample must end too, or it would stay held with nothing to lift it.
+    bool held[MAX_FINGERS];
+    for (int i = 0; i < MAX_FINGERS; ++i) held[i] = m_fingers[i].held;
+    for (const Fed& e : m_fed) {
+        if (e.kind == Kind::Press) held[e.finger] = true;
+        else if (e.kind == Kind::Release) held[e.finger] = false;
+    }
     for (int i = 0; i < MAX_FINGERS; ++i)
-        if (m_fingers[i].held) Release(i);
+        if (held[i]) Release(i);
 }
 
 bool PointerInput::GetPointerDown(int finger) const { return Valid(finger) && m_fingers[finger].down; }

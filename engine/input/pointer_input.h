@@ -37,7 +37,8 @@ public:
     void Press(int finger, Vector2 position);
     void MoveTo(int finger, Vector2 position);
     void Release(int finger);
-    // Ends every held finger at the next frame (focus lost).
+    // Ends every held finger at the next frame (focus lost), those pressed
+    // since the last frame included.
     void ReleaseAll();
 
     // Per-frame state.

@@ -113,10 +113,14 @@ void Camera::Reflect(Fields& f) {
     f("m_viewport", m_viewport);
 }
 
+// The static form names no engine: the bound one (Engine::Current) answers.
 Camera* Camera::Main() {
     Engine* e = Engine::Current();
-    if (!e) return nullptr;
-    for (Camera* c : e->FindAll<Camera>())
+    return e ? Main(*e) : nullptr;
+}
+
+Camera* Camera::Main(Engine& engine) {
+    for (Camera* c : engine.FindAll<Camera>())
         if (c->IsActiveAndEnabled() && c->GetObject().CompareTag(MAIN_CAMERA_TAG)) return c;
     return nullptr;
 }

@@ -59,6 +59,7 @@ public:
     // The first enabled camera tagged "MainCamera" of the current engine;
     // null when there is none.
     static Camera* Main();
+    static Camera* Main(Engine& engine);
 
     void Reflect(Fields& fields) override;
 

@@ -19,6 +19,7 @@ SceneManager::~SceneManager() = default;
 TypeRegistry& SceneManager::Registry() const { return m_registry ? *m_registry : TypeRegistry::Instance(); }
 
 bool SceneManager::CanLoadScene(std::string_view name) const {
+    Engine::Scope bound(m_engine);  // scene files come from this engine's content root
     auto file = Resources::SceneFile(name);
     std::error_code ec;
     return file && std::filesystem::is_regular_file(*file, ec);
@@ -164,6 +165,7 @@ void SceneManager::UnloadNow(AsyncLoad& load) {
 // ---- requests ----------------------------------------------------------------------
 
 bool SceneManager::LoadScene(std::string_view name, LoadMode mode) {
+    Engine::Scope bound(m_engine);  // scene files come from this engine's content root
     m_lastErrors.clear();
     auto load = std::make_shared<AsyncLoad>();
     load->m_sceneName = std::string(name);
@@ -185,6 +187,7 @@ bool SceneManager::LoadScene(std::string_view name, LoadMode mode) {
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name, LoadMode mode) {
+    Engine::Scope bound(m_engine);  // scene files come from this engine's content root
     if (!CanLoadScene(name)) {
         Log::Error("no scene \"" + std::string(name) + "\" to load");
         return nullptr;

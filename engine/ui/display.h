@@ -48,7 +48,9 @@ public:
 
     Event<> changed;
 
-    // The display of the current engine; null without one.
+    // The display of the bound engine (Engine::Current), for static calls
+    // that name no engine; null without one. Code that has an engine asks
+    // engine.GetSubsystem<Display>().
     static Display* Current();
 
 private:

@@ -88,7 +88,7 @@ void OnScreenIndicators::OnLateUpdate() {
 
 void OnScreenIndicators::Place(engine::SceneObject& target, TargetData& data) {
     engine::SceneObject* indicator = data.indicator.Get();
-    engine::Camera* camera = engine::Camera::Main();
+    engine::Camera* camera = engine::Camera::Main(GetEngine());
     if (!indicator || !camera) return;
 
     engine::Vector3 position = target.GetTransform().Position();

@@ -27,7 +27,7 @@ namespace BRGameplay {
 
 void CameraAutoFit::Fit() {
     auto* camera = GetComponent<engine::Camera>();
-    engine::Display* d = engine::Display::Current();
+    engine::Display* d = &GetEngine().GetSubsystem<engine::Display>();
     if (!camera || !d || d->Width() <= 0 || d->Height() <= 0) return;
     const float r = (static_cast<float>(d->Width()) / static_cast<float>(d->Height())) / DESIGN_ASPECT;
     if (r < 1) camera->SetViewportRect({0, (1 - r) / 2, 1, r});

@@ -130,4 +130,23 @@ TEST_F(AppRun, BootsThroughTheSplashToTheMainSceneOnceOnFirstAndLaterBoots) {
 }
 
 }  // namespace
+// Two runs with one seed, one starting clock and a fresh data folder each
+// end in the same world and the same saved data.
+TEST_F(AppRun, TwoRunsWithOneSeedEndAlike) {
+    std::vector<std::string> digests;
+    for (const char* run : {"first", "second"}) {
+        const fs::path data = m_tmp / run;
+        ASSERT_EQ(Run({"--frames", "240", "--data-dir", data.string(), "--seed", "1234", "--clock", "1767225600000"}), 0)
+            << Err();
+        const std::string out = Out();
+        const size_t at = out.find("digest transforms=");
+        ASSERT_NE(at, std::string::npos) << out;
+        digests.push_back(out.substr(at, out.find('\n', at) - at));
+        EXPECT_FALSE(fs::is_empty(data)) << "the run saved its data in " << data;
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_EQ(digests[0].size(), std::string("digest transforms=0123456789abcdef saved=0123456789abcdef").size())
+        << digests[0];
+}
+
 }  // namespace welldriver

@@ -14,8 +14,10 @@ TEST(AppOptions, DefaultsAndAcceptedForms) {
     EXPECT_EQ(defaults->frames, 600);
     EXPECT_FALSE(defaults->dataDir || defaults->contentDir || defaults->seed || defaults->help);
 
-    auto parsed = ParseOptions({"--frames", "120", "--data-dir=/tmp/wd", "--seed", "4294967295", "--content", "/"}, error);
+    auto parsed = ParseOptions(
+        {"--frames", "120", "--data-dir=/tmp/wd", "--seed", "4294967295", "--content", "/", "--clock=1767225600000"}, error);
     ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->clockStartMs, 1'767'225'600'000);
     EXPECT_EQ(parsed->frames, 120);
     EXPECT_EQ(parsed->dataDir, std::filesystem::path("/tmp/wd"));
     EXPECT_EQ(parsed->seed, 4294967295u);
@@ -39,6 +41,7 @@ TEST(AppOptions, RefusedArgumentsSayWhich) {
         {{"--frames", "-5"}, "option --frames needs a whole number of frames, 0 or more, not \"-5\""},
         {{"--frames=12x"}, "option --frames needs a whole number of frames, 0 or more, not \"12x\""},
         {{"--seed", "4294967296"}, "option --seed needs a number from 0 to 4294967295, not \"4294967296\""},
+        {{"--clock", "-1"}, "option --clock needs milliseconds since 1970, 0 or more, not \"-1\""},
         {{"--data-dir="}, "option --data-dir needs a folder"},
         {{"--content", "/no/such/folder"}, "option --content: \"/no/such/folder\" is not a folder"},
         {{"--help=yes"}, "option --help takes no value"},

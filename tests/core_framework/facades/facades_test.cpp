@@ -58,7 +58,7 @@ TEST_F(FacadeTest, AccessesWithoutManagersAnswerNeutrally) {
     int callbacks = 0;
     core.CheckForConnectionToPlay([&] { ++callbacks; });
     core.TryShowIDFAPopUp([&] { ++callbacks; });
-    core.ShowPopUpInfo([&] { ++callbacks; });  // no pop-up: its close never comes
+    core.ShowPopUpInfo([&] { ++callbacks; });  // no pop-up to wait for: at once
 
     struct Case {
         const char* what;
@@ -75,7 +75,7 @@ TEST_F(FacadeTest, AccessesWithoutManagersAnswerNeutrally) {
         {"not airplane mode", !core.IsAirplaneMode()},
         {"no touches", !core.GetMouseButton(0) && !core.GetMouseButtonDown(0) && !core.GetMouseButtonUp(0)},
         {"nothing cached", !core.IsResourceCached("u") && !core.GetCachedResource("u")},
-        {"waiting callbacks finish at once", callbacks == 2},
+        {"waiting callbacks finish at once", callbacks == 3},
         {"progress reads 0", Umbrella::GameCore()->ProgressManager().GetCurrentLevel() == 0},
         {"completing without a level size", !Umbrella::GameCore()->ProgressManager().CompleteStage(0)},
         {"no consent", !Umbrella::GDPR()->HasGivenConsent() && !Umbrella::GDPR()->DoesGDPRApply()},
@@ -138,11 +138,27 @@ TEST_F(FacadeTest, BrelvoSavedValuesGoThroughTheStore) {
     EXPECT_TRUE(prefs.HasKey("BUCKET_USE_STATS"));
 }
 
+TEST_F(FacadeTest, DeletingAKeyLeavesNoPlainPreferenceToComeBackFrom) {
+    engine::MemoryPreferenceStore prefs;
+    prefs.SetInt("stats_boot_count", 9);  // an older build's plain value
+    BRCore::SaveDataManager store(prefs);
+    ASSERT_TRUE(store.Initialise(nullptr));
+    Umbrella::InitialiseCoreUmbrella(&store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (const char* subKey : {"", "_x"}) {
+        prefs.SetInt("stats_boot_count", 9);
+        Umbrella::Core()->SetInt("stats_boot_count", 4, subKey);
+        Umbrella::Core()->DeleteKey("stats_boot_count", subKey);
+        EXPECT_EQ(Umbrella::Core()->GetInt("stats_boot_count", -1, subKey), -1) << '"' << subKey << '"';
+        EXPECT_FALSE(prefs.HasKey("stats_boot_count")) << '"' << subKey << '"';
+    }
+}
+
 TEST_F(FacadeTest, LocalisedTextFormatsItsPlaceholders) {
     EXPECT_EQ(Brelvo::GetLocalisedText("Level"), "Level") << "without localisation the key shows";
     FakeText text;
     Umbrella::InitialiseLocalisationUmbrella(&text);
     EXPECT_EQ(Brelvo::GetLocalisedText("Level", {"3", "1,000"}), "Level 3 of 1,000, {2}");
+    EXPECT_EQ(Brelvo::GetLocalisedText("Level", {"3", "1234567"}), "Level 3 of 1,234,567, {2}");
 }
 
 TEST_F(FacadeTest, GameCoreAccessReadsProgressFromTheStore) {

@@ -88,4 +88,26 @@ TEST_F(ProgressTest, StartAndFailReportTheStage) {
     EXPECT_EQ(analytics.sent, (std::vector<std::array<int, 3>>{{2, 1, 0}, {2, 4, 0}, {2, 1, 2}, {0, 0, 2}}));
 }
 
+TEST_F(ProgressTest, OverridesAreStoredAtOnceAndReadBackAfterAReload) {
+    ProgressManager progress(&store);
+    progress.OverrideLevel(8);
+    progress.OverrideStage(3);
+    EXPECT_EQ(progress.CurrentLevel(), 8);
+    EXPECT_EQ(progress.CurrentStage(), 3);
+    EXPECT_EQ(store.GetInt("progress_manager_level_index"), 8);
+    EXPECT_EQ(store.GetInt("progress_manager_stage_index"), 3);
+    ASSERT_TRUE(store.Save());
+
+    BRCore::SaveDataManager reloadedStore(prefs);
+    ASSERT_TRUE(reloadedStore.Initialise(nullptr));
+    ProgressManager reloaded(&reloadedStore);
+    EXPECT_EQ(reloaded.CurrentLevel(), 8);
+    EXPECT_EQ(reloaded.CurrentStage(), 3);
+    EXPECT_TRUE(analytics.sent.empty()) << "an override is no level progress";
+
+    ProgressManager unsaved(nullptr);
+    unsaved.OverrideLevel(2);
+    EXPECT_EQ(unsaved.CurrentLevel(), 2);
+}
+
 }  // namespace

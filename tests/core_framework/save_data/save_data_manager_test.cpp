@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core_framework/save_data/core_buckets.h"
+#include "core_framework/save_data/save_data_interface.h"
 #include "engine/platform/base64.h"
 #include "engine/platform/gzip.h"
 #include "engine/platform/log.h"
@@ -159,8 +160,71 @@ TEST_F(SaveDataTest, ReadsOfOtherKindsAndUnownedKeys) {
 
     prefs.SetInt("nobody_owns_this", 3);
     EXPECT_EQ(m->GetInt("nobody_owns_this", 7), 7) << "no bucket: no plain fall-back either";
-    m->SetInt("nobody_owns_this", 1);
+    {
+        engine::LogCapture log;
+        m->SetInt("nobody_owns_this", 1, "_s2");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"nobody_owns_this\"")) << "a dropped write is named";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "nobody_owns_this_s2"));
+    }
     EXPECT_EQ(m->SaveToDisk(), 0) << "the unowned write changed no bucket";
+}
+
+TEST_F(SaveDataTest, StoredLongsReadOnlyFromWholeDecimalText) {
+    const struct {
+        const char* stored;
+        int64_t expected;
+    } cases[] = {
+        {"1620000000000", 1'620'000'000'000},
+        {"-42", -42},
+        {"+42", 42},
+        {" 7\t", 7},
+        {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"9223372036854775808", 0},  // out of range
+        {"", 0},
+        {"  ", 0},
+        {"+", 0},
+        {"+-5", 0},
+        {"12abc", 0},
+        {"1.5", 0},
+        {"1e3", 0},
+        {"0x10", 0},
+        {"1,000", 0},
+        {"1 2", 0},
+    };
+    auto m = Boot();
+    for (const auto& c : cases) {
+        m->SetString("long_value", c.stored);
+        EXPECT_EQ(m->GetLong("long_value", 99), c.expected) << '"' << c.stored << '"';
+    }
+}
+
+TEST_F(SaveDataTest, DeletedEntriesDoNotComeBackFromThePlainPreference) {
+    prefs.SetInt("int_value", 3);  // how an older build kept it
+    auto m = Boot();
+    m->SetInt("int_value", 5);
+    m->DeleteKeyInternal("int_value", "");
+    EXPECT_EQ(m->GetInt("int_value", -1), -1);
+    EXPECT_FALSE(prefs.HasKey("int_value"));
+
+    // With a sub key the plain preference stays: other sub keys still read it.
+    prefs.SetInt("int_value", 3);
+    m->SetInt("int_value", 5, "_a");
+    m->DeleteKeyInternal("int_value", "_a");
+    EXPECT_EQ(m->GetInt("int_value", -1, "_a"), 3);
+}
+
+TEST_F(SaveDataTest, EnvelopeMarkedUncompressedIsReadAsTheTableItself) {
+    prefs.SetString(std::string(BucketTest::BUCKET_KEY),
+                    R"({"compressed": false, "int_value": 4, "string_value": "kept"})");
+    auto m = Boot();
+    EXPECT_EQ(m->GetInt("int_value"), 4);
+    EXPECT_EQ(m->GetString("string_value"), "kept");
+    m->SetInt("int_value", 6);
+    ASSERT_TRUE(m->Save());
+    auto again = Boot();
+    EXPECT_EQ(again->GetInt("int_value"), 6);
+    EXPECT_EQ(again->GetString("string_value"), "kept") << "nothing stored is lost when the bucket is written again";
 }
 
 TEST_F(SaveDataTest, SavesOnlyChangedBucketsAndKeepsUnsavedChanges) {
@@ -350,6 +414,24 @@ TEST_F(SaveDataTest, BucketRegistrationRules) {
     SaveDataManager m(prefs);
     EXPECT_FALSE(m.Initialise(&project));
     EXPECT_TRUE(quiet.Contains(engine::LogLevel::Error, "stats_boot_count"));
+}
+
+TEST(FrameworkSaveInterface, KeepsTheToolkitsValuesBeforeAnyGameAddsBuckets) {
+    engine::MemoryPreferenceStore prefs;
+    BRCore::SaveDataInterface framework;
+    {
+        SaveDataManager m(prefs);
+        ASSERT_TRUE(m.Initialise(&framework));
+        for (const char* key : {"simple_bank_money", "best_score", "current_xp", "unlocked_items"})
+            EXPECT_NE(m.GetBucketForKey(key), nullptr) << key;
+        engine::LogCapture log;
+        m.SetInt("simple_bank_money", 250);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        ASSERT_TRUE(m.Save());
+    }
+    SaveDataManager again(prefs);
+    ASSERT_TRUE(again.Initialise(&framework));
+    EXPECT_EQ(again.GetInt("simple_bank_money"), 250);
 }
 
 TEST(BucketServerMerge, AddsOnlyWhatTheLocalTableLacks) {

@@ -1,6 +1,8 @@
 #include "core_framework/startup/bootstrap.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <filesystem>
 
 #include "core_framework/events/core_events.h"
 #include "core_framework/facades/brelvo.h"
@@ -12,6 +14,10 @@
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
 #include "tests/core_framework/facades/fake_audio.h"
+
+#include "engine/content/resources.h"
+
+#include "tests/support/temp_folder.h"
 
 using namespace BRCore;
 
@@ -400,11 +406,13 @@ TEST_F(BootstrapTest, StoragePermissionIsAskedAtMostOncePerInstall) {
         bool granted;     // the platform says it is granted
         int storedAfter;  // -1 for unset
         size_t requests;
+        bool bridge = true;  // a runtime-permission bridge exists
     } cases[] = {
         {"already asked", 1, false, false, 1, 0},
         {"already held", -1, true, false, -1, 0},
         {"not held", -1, false, false, 1, 1},
         {"not held, platform has it", -1, false, true, 1, 0},
+        {"no bridge to ask through: the one ask is kept", -1, false, false, -1, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -415,7 +423,7 @@ TEST_F(BootstrapTest, StoragePermissionIsAskedAtMostOncePerInstall) {
         Permissions platform;
         platform.granted = c.granted;
         auto& modules = run.GetSubsystem<StartupModules>();
-        modules.permissions = &platform;
+        modules.permissions = c.bridge ? &platform : nullptr;
         modules.deviceSettings = [&](Bootstrap&, engine::SceneObject& o) {
             auto& d = o.AddComponent<Device>();
             d.holdsStorage = c.held;
@@ -426,6 +434,41 @@ TEST_F(BootstrapTest, StoragePermissionIsAskedAtMostOncePerInstall) {
         run.Step(3);
         EXPECT_EQ(store.HasKey("permissions_asked") ? store.GetInt("permissions_asked") : -1, c.storedAfter);
         EXPECT_EQ(platform.requests.size(), c.requests);
+        Umbrella::Reset();
+    }
+}
+
+TEST_F(BootstrapTest, LowMemoryUnloadsUnusedResourcesThroughTheRelayElseTheEngine) {
+    test_support::TempFolder folder;
+    const std::filesystem::path root = folder.Path() / "content";
+    std::filesystem::create_directories(root / "Resources");
+    std::ofstream(root / "Resources" / "Spare.json") << R"({"name": "Spare"})";
+    for (bool withRelay : {true, false}) {
+        SCOPED_TRACE(withRelay ? "with a relay" : "without a relay");
+        engine::Engine run;
+        engine::Engine::Scope bound(run);  // this test's resources are the run's
+        engine::Resources::SetRoot(root);
+        engine::MemoryPreferenceStore store;
+        run.SetPreferences(&store);
+        Relay* relay = nullptr;
+        if (withRelay)
+            run.GetSubsystem<StartupModules>().appLifecycleRelay = [&](Bootstrap&, engine::SceneObject& o) {
+                relay = &o.AddComponent<Relay>();
+                relay->log = &log;
+                return relay;
+            };
+        run.CreateObject("Boot").AddComponent<Bootstrap>();
+        run.Step();
+        ASSERT_EQ(relay != nullptr, withRelay);
+
+        std::weak_ptr<const engine::Template> cached = engine::Resources::LoadTemplate("Spare");
+        ASSERT_FALSE(cached.expired());
+        run.SendLowMemory();
+        EXPECT_EQ(cached.expired(), !withRelay) << "the engine's warning unloads only without a relay";
+        if (relay) {
+            relay->warning.Send();
+            EXPECT_TRUE(cached.expired()) << "the relay's warning unloads";
+        }
         Umbrella::Reset();
     }
 }

@@ -120,4 +120,12 @@ TEST_F(SafeArea, RefitsWhenTheDisplayChanges) {
     EXPECT_NEAR(canvas->GetRectTransform().OffsetMax().y, -132, 1e-3f);
 }
 
+TEST(CoreUIWithoutDelegate, ShowPopUpInfoCallsBackAtOnce) {
+    BRCore::UI::CoreUI core;  // never initialised: nothing can show the pop-up
+    int closed = 0;
+    core.ShowPopUpInfo([&] { ++closed; }, "body");
+    core.ShowInfoPopUp({});  // no callback: nothing to call
+    EXPECT_EQ(closed, 1);
+}
+
 }  // namespace

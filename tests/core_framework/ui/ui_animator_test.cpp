@@ -126,6 +126,25 @@ TEST_F(UIAnimatorTest, StateCutShortByAnotherRequestStillCallsBackOnce) {
     EXPECT_EQ(log, (std::vector<std::string>{"first@2", "second@3"}));
 }
 
+TEST_F(UIAnimatorTest, RequestNotYetAdoptedSurvivesADisableAndEnable) {
+    ASSERT_TRUE(ui.PlayAnimation("Outro", Note("outro")));
+    object.SetActive(false);  // before the animator entered Outro
+    object.SetActive(true);
+    Step(40);
+    EXPECT_EQ(log.size(), 1u) << "the request's callback must come";
+    EXPECT_EQ(ui.GetCurrentAnim(), "Outro");
+
+    // Once adopted, re-enabling continues the adopted state as before.
+    log.clear();
+    ASSERT_TRUE(ui.PlayAnimation("Slide", Note("slide")));
+    Step(10);
+    ASSERT_EQ(ui.GetCurrentAnim(), "Slide");
+    object.SetActive(false);
+    object.SetActive(true);
+    Step(60);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(UIAnimatorTest, CallbackMayStartTheNextAnimation) {
     ui.PlayAnimation("Empty", [this] {
         log.push_back("empty@" + std::to_string(frame));

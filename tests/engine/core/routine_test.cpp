@@ -248,12 +248,18 @@ TEST_F(Routines, PlainObjectsOwnRoutinesThroughRoutineOwner) {
 
 namespace {
 
-TEST(EngineRuns, CurrentEngineSurvivesOutOfOrderTeardown) {
+TEST(EngineRuns, BoundEngineNeverDanglesWhateverTheTeardownOrder) {
     auto first = std::make_unique<Engine>();
     auto second = std::make_unique<Engine>();
-    EXPECT_EQ(Engine::Current(), second.get());
-    first.reset();
-    EXPECT_EQ(Engine::Current(), second.get());
+    EXPECT_EQ(Engine::Current(), first.get()) << "the first engine made stays bound";
+    {
+        Engine::Scope bound(*second);
+        EXPECT_EQ(Engine::Current(), second.get());
+        first.reset();  // destroyed inside a scope that would give it back
+    }
+    EXPECT_EQ(Engine::Current(), nullptr);
+    second->Step();
+    EXPECT_EQ(Engine::Current(), nullptr) << "a frame binds its engine only while it runs";
     second.reset();
     EXPECT_EQ(Engine::Current(), nullptr);
 }
