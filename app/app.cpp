@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/random.h"
+#include "engine/platform/window.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/register_types.h"
 #include "engine/scene/scene_manager.h"
 
@@ -91,7 +95,16 @@ std::string SceneList(engine::SceneManager& scenes) {
 
 }  // namespace
 
-int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The parts of a run that do not depend on how it is shown.
+struct RunSetup {
+    std::unique_ptr<engine::FilePreferenceStore> preferences;
+    std::unique_ptr<engine::Engine> engine;
+    std::string bootScene;
+};
+
+bool Prepare(const AppOptions& options, RunSetup& setup, std::unique_ptr<engine::FrameClock> clock, std::ostream& err) {
     // Before anything reads the data folder.
     if (options.dataDir) engine::SetDataFolderOverride(*options.dataDir);
     if (options.seed) engine::Random::SeedShared(*options.seed);
@@ -100,24 +113,38 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     engine::Resources::SetRoot(options.contentDir.value_or(std::filesystem::path{}));
     RegisterContentTypes(engine::TypeRegistry::Instance());
 
-    engine::FilePreferenceStore preferences(engine::DataFolder());
-    engine::Engine engine(std::make_unique<engine::SimulatedFrameClock>(FRAME_SECONDS));
-    engine.SetPreferences(&preferences);
-    engine::SceneManager& scenes = engine.GetSubsystem<engine::SceneManager>();
-    OilField::RegisterGameModules(engine.GetSubsystem<BRCore::StartupModules>());
+    setup.preferences = std::make_unique<engine::FilePreferenceStore>(engine::DataFolder());
+    setup.engine = std::make_unique<engine::Engine>(std::move(clock));
+    setup.engine->SetPreferences(setup.preferences.get());
+    OilField::RegisterGameModules(setup.engine->GetSubsystem<BRCore::StartupModules>());
+    return true;
+}
 
-    std::string bootScene;
+bool LoadBoot(RunSetup& setup, std::ostream& err) {
+    engine::SceneManager& scenes = setup.engine->GetSubsystem<engine::SceneManager>();
     std::string error;
-    if (!ReadBootScene(bootScene, error)) {
+    if (!ReadBootScene(setup.bootScene, error)) {
         err << "welldriver: " << error << "\n";
-        return EXIT_FAILURE_AT_RUN;
+        return false;
     }
-    if (!scenes.LoadScene(bootScene, engine::LoadMode::Single)) {
-        err << "welldriver: the boot scene \"" << bootScene << "\" could not be loaded:\n";
+    if (!scenes.LoadScene(setup.bootScene, engine::LoadMode::Single)) {
+        err << "welldriver: the boot scene \"" << setup.bootScene << "\" could not be loaded:\n";
         for (const auto& e : scenes.LastErrors()) err << "  " << e << "\n";
-        return EXIT_FAILURE_AT_RUN;
+        return false;
     }
+    return true;
+}
 
+// Frame-by-frame part of a run: the window (when there is one) is pumped
+// before each step and shown after it; the frame order inside a step is
+// the engine's own either way.
+int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, engine::SceneRenderer* renderer,
+         std::ostream& out, std::ostream& err) {
+    engine::Engine& engine = *setup.engine;
+    engine::FilePreferenceStore& preferences = *setup.preferences;
+    engine::SceneManager& scenes = engine.GetSubsystem<engine::SceneManager>();
+    const std::string& bootScene = setup.bootScene;
+    const int64_t frames = window && !options.framesGiven && !options.screenshot ? 0 : options.frames;
     int64_t frame = 0;
     // The boot's milestones, so a run says how far it got.
     const engine::EventToken sceneToken = scenes.sceneLoaded.Add([&](engine::Scene& scene, engine::LoadMode mode) {
@@ -128,14 +155,27 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
         [&] { out << "splash completed at frame " << frame + 1 << std::endl; });
     const engine::EventToken screenToken = BRGameCore::BRLoadEvents::LoadScreenClosedEvent.Add(
         [&] { out << "loading screen closed at frame " << frame + 1 << std::endl; });
+    int code = EXIT_OK;
     {
         StopSignals signals;
-        while ((options.frames == 0 || frame < options.frames) && !s_stopRequested && !engine.QuitRequested()) {
+        while ((frames == 0 || frame < frames) && !s_stopRequested && !engine.QuitRequested()) {
+            if (window) window->PumpEvents(engine);
+            if (engine.QuitRequested()) break;
             engine.Step();
             ++frame;
             // Whole milliseconds of simulated time, so no rounding piles up.
             if (options.clockStartMs)
                 engine::Clock::SetForTesting(*options.clockStartMs + frame * 1000 / FRAMES_PER_SECOND);
+            const bool last = frames != 0 && frame == frames;
+            if (last && options.screenshot && renderer) {
+                std::string error;
+                if (!renderer->ReadPixels().WritePng(*options.screenshot, &error)) {
+                    err << "welldriver: " << error << "\n";
+                    code = EXIT_FAILURE_AT_RUN;
+                    break;
+                }
+            }
+            if (window) window->Present();
             if (frame % FRAMES_PER_SECOND == 0)
                 out << "t=" << frame / FRAMES_PER_SECOND << "s frame=" << frame << " objects=" << engine.ObjectCount()
                     << " scenes=" << SceneList(scenes) << std::endl;
@@ -151,13 +191,59 @@ int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err)
     scenes.sceneLoaded.Remove(sceneToken);
     if (!preferences.Save()) {
         err << "welldriver: the preferences could not be saved in " << preferences.Folder().string() << "\n";
+        code = EXIT_FAILURE_AT_RUN;
+    }
+    if (code == EXIT_OK) {
+        // Where the run ended: two runs with one seed, clock and fresh data
+        // folder print the same line.
+        out << DigestLine(engine, preferences) << std::endl;
+    }
+    if (options.clockStartMs) engine::Clock::ResetToSystem();
+    return code;
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    RunSetup setup;
+    if (!Prepare(options, setup, std::make_unique<engine::SimulatedFrameClock>(FRAME_SECONDS), err)) return EXIT_FAILURE_AT_RUN;
+    if (!LoadBoot(setup, err)) return EXIT_FAILURE_AT_RUN;
+    return Loop(options, setup, nullptr, nullptr, out, err);
+}
+
+int RunWindowed(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    engine::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    // A screenshot run is a test's or a tool's: it renders N simulated
+    // frames as fast as it can, so the picture is the same every time.
+    windowOptions.vsync = !options.screenshot;
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(windowOptions, error);
+    if (!window) {
+        err << "welldriver: " << error << "\n";
         return EXIT_FAILURE_AT_RUN;
     }
-    // Where the run ended: two runs with one seed, clock and fresh data
-    // folder print the same line.
-    out << DigestLine(engine, preferences) << std::endl;
-    if (options.clockStartMs) engine::Clock::ResetToSystem();
-    return EXIT_OK;
+    std::unique_ptr<engine::FrameClock> clock;
+    if (options.screenshot) clock = std::make_unique<engine::SimulatedFrameClock>(FRAME_SECONDS);
+    else clock = std::make_unique<engine::RealFrameClock>();
+    RunSetup setup;
+    if (!Prepare(options, setup, std::move(clock), err)) return EXIT_FAILURE_AT_RUN;
+    engine::Engine& engine = *setup.engine;
+    window->UpdateDisplay(engine);
+    engine::SceneRenderer& renderer = engine.GetSubsystem<engine::SceneRenderer>();
+    if (!renderer.AttachContext(&engine::Window::GetProcAddress, error)) {
+        err << "welldriver: " << error << "\n";
+        return EXIT_FAILURE_AT_RUN;
+    }
+    out << "window " << window->DrawableWidth() << "x" << window->DrawableHeight() << ", "
+        << renderer.ContextDescription() << std::endl;
+    int code = EXIT_FAILURE_AT_RUN;
+    if (LoadBoot(setup, err)) code = Loop(options, setup, window.get(), &renderer, out, err);
+    // The GPU objects go while their context is still there.
+    renderer.DetachContext();
+    setup.engine.reset();
+    return code;
 }
 
 int Main(int argc, char** argv) {
@@ -173,6 +259,8 @@ int Main(int argc, char** argv) {
         std::cout << Usage();
         return EXIT_OK;
     }
+    if (WantsWindow(*options, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
+        return RunWindowed(*options, std::cout, std::cerr);
     return RunHeadless(*options, std::cout, std::cerr);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The headless runner: sets up the platform services and the content root,
+// The runner: sets up the platform services and the content root,
 // loads the boot scene named in <content>/boot.json ({"bootScene": "Boot"}),
 // steps the engine on the simulated 1/60 s clock, prints one progress line
 // per simulated second, and on the way out (frames done, Ctrl-C/SIGTERM or
@@ -18,6 +18,10 @@ constexpr int EXIT_FAILURE_AT_RUN = 1;
 constexpr int EXIT_USAGE = 2;
 
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err);
+// The same in a window: real clock and vsync (simulated frames when a
+// screenshot is asked, so the picture repeats), the mouse and touches as
+// fingers, the scene and UI drawn each frame.
+int RunWindowed(const AppOptions& options, std::ostream& out, std::ostream& err);
 
 // Parses argv and runs; what main() returns.
 int Main(int argc, char** argv);

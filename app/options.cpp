@@ -23,6 +23,10 @@ std::string Usage() {
            "  --content DIR   content folder (default $WELLDRIVER_CONTENT_DIR, else the build's)\n"
            "  --seed N        seed of the shared random generator (0..4294967295)\n"
            "  --clock MS      start the wall clock at MS ms since 1970 and move it with the frames\n"
+           "  --window        open a window (the default when DISPLAY or WAYLAND_DISPLAY is set)\n"
+           "  --headless      run without a window (the default without a display)\n"
+           "  --size WxH      window size in points (default 540x960)\n"
+           "  --screenshot F  write a PNG of the last frame to F (needs a window; use with --frames)\n"
            "  --help          show this text\n";
 }
 
@@ -44,8 +48,21 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             options.help = true;
             continue;
         }
+        if (name == "--window" || name == "--headless") {
+            if (inlineValue) {
+                error = "option " + std::string(name) + " takes no value";
+                return std::nullopt;
+            }
+            const WindowMode mode = name == "--window" ? WindowMode::Window : WindowMode::Headless;
+            if (options.windowMode != WindowMode::Auto && options.windowMode != mode) {
+                error = "options --window and --headless exclude each other";
+                return std::nullopt;
+            }
+            options.windowMode = mode;
+            continue;
+        }
         if (name != "--frames" && name != "--data-dir" && name != "--content" && name != "--seed" &&
-            name != "--clock") {
+            name != "--size" && name != "--screenshot" && name != "--clock") {
             error = "unknown option \"" + std::string(arg) + "\"";
             return std::nullopt;
         }
@@ -63,6 +80,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
                 error = "option --frames needs a whole number of frames, 0 or more, not \"" + std::string(value) + "\"";
                 return std::nullopt;
             }
+            options.framesGiven = true;
         } else if (name == "--clock") {
             int64_t start = 0;
             if (!ParseNumber(value, start)) {
@@ -70,6 +88,22 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
                 return std::nullopt;
             }
             options.clockStartMs = start;
+        } else if (name == "--size") {
+            const size_t x = value.find('x');
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseNumber(value.substr(0, x), w) ||
+                !ParseNumber(value.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+                error = "option --size needs WIDTHxHEIGHT in points (1 to 16384 each), not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            options.width = w;
+            options.height = h;
+        } else if (name == "--screenshot") {
+            if (value.empty()) {
+                error = "option --screenshot needs a file";
+                return std::nullopt;
+            }
+            options.screenshot = std::filesystem::path(value);
         } else if (name == "--seed") {
             uint32_t seed = 0;
             if (!ParseNumber(value, seed)) {
@@ -91,7 +125,21 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             options.contentDir = std::filesystem::path(value);
         }
     }
+    if (options.screenshot && options.windowMode == WindowMode::Headless) {
+        error = "option --screenshot needs a window, not --headless";
+        return std::nullopt;
+    }
+    if (options.screenshot && options.framesGiven && options.frames == 0) {
+        error = "option --screenshot needs --frames 1 or more";
+        return std::nullopt;
+    }
     return options;
+}
+
+bool WantsWindow(const AppOptions& options, const char* display, const char* waylandDisplay) {
+    if (options.windowMode != WindowMode::Auto) return options.windowMode == WindowMode::Window;
+    if (options.screenshot) return true;
+    return (display && *display) || (waylandDisplay && *waylandDisplay);
 }
 
 }  // namespace welldriver

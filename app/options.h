@@ -10,9 +10,23 @@
 
 namespace welldriver {
 
+// Where the game is shown: a window whenever a display is there (DISPLAY or
+// WAYLAND_DISPLAY set), headless otherwise, unless --window or --headless
+// says which.
+enum class WindowMode { Auto, Window, Headless };
+
 struct AppOptions {
-    // Frames to simulate at 1/60 s each; 0 runs until Ctrl-C or a quit request.
+    // Frames to run; 0 runs until Ctrl-C, a quit request or the window
+    // closing. Headless frames are 1/60 s each and 600 run unless asked;
+    // a window runs until it is closed unless --frames is given.
     int64_t frames = 600;
+    bool framesGiven = false;
+    WindowMode windowMode = WindowMode::Auto;
+    // The window's size in points (portrait phone shape by default).
+    int width = 540;
+    int height = 960;
+    // A PNG of the last frame drawn, written on the way out.
+    std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
     std::optional<uint32_t> seed;
@@ -28,5 +42,9 @@ struct AppOptions {
 std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args, std::string& error);
 
 std::string Usage();
+
+// Whether this run opens a window: the mode asked, or for Auto whether the
+// environment names a display.
+bool WantsWindow(const AppOptions& options, const char* display, const char* waylandDisplay);
 
 }  // namespace welldriver

@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_brain.h"
+#include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/vertical_layout_group.h"
@@ -39,6 +41,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Image>("Image");
     registry.RegisterComponent<TextLabel>("TextLabel");
     registry.RegisterComponent<Button>("Button");
+    registry.RegisterComponent<RectMask>("RectMask");
     registry.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     registry.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
@@ -54,6 +57,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<MeshRenderer>("MeshRenderer");
     registry.RegisterComponent<SpriteRenderer>("SpriteRenderer");
     registry.RegisterComponent<LineRenderer>("LineRenderer");
+    registry.RegisterComponent<Light>("Light");
     registry.RegisterAsset<Material>("Material");
 
     // Particles

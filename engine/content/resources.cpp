@@ -147,6 +147,10 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder) {
 
 std::optional<fs::path> Resources::FileFor(std::string_view path) { return Inside(Root() / "Resources", path, ".json"); }
 
+std::optional<fs::path> Resources::FileFor(std::string_view path, std::string_view extension) {
+    return Inside(Root() / "Resources", path, extension);
+}
+
 bool Resources::Exists(std::string_view path) {
     auto file = FileFor(path);
     std::error_code ec;

@@ -63,6 +63,8 @@ public:
     static bool IsSafePath(std::string_view path);
     // <root>/Resources/<path>.json when the path is safe; nullopt otherwise.
     static std::optional<std::filesystem::path> FileFor(std::string_view path);
+    // The same for a resource stored in another format (".png").
+    static std::optional<std::filesystem::path> FileFor(std::string_view path, std::string_view extension);
     // A template or data asset file exists at the path.
     static bool Exists(std::string_view path);
 

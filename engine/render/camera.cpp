@@ -111,6 +111,8 @@ void Camera::Reflect(Fields& f) {
     f("m_orthographicSize", m_orthographicSize);
     f("m_aspect", m_aspect);
     f("m_viewport", m_viewport);
+    f("m_backgroundColour", m_backgroundColour);
+    f("m_depth", m_depth);
 }
 
 // The static form names no engine: the bound one (Engine::Current) answers.

@@ -11,6 +11,7 @@
 // aspect follows the viewport's pixel shape unless set.
 
 #include "engine/core/component.h"
+#include "engine/math/colour.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
@@ -37,6 +38,14 @@ public:
     float Aspect() const;
     void SetAspect(float aspect) { m_aspect = aspect; }
     void ResetAspect() { m_aspect = 0; }
+
+    // What the camera clears its viewport to before drawing (a soft sky).
+    const Colour& BackgroundColour() const { return m_backgroundColour; }
+    void SetBackgroundColour(const Colour& c) { m_backgroundColour = c; }
+    // Cameras draw in depth order, lowest first; a later camera draws over
+    // an earlier one without clearing when its background is clear.
+    float Depth() const { return m_depth; }
+    void SetDepth(float depth) { m_depth = depth; }
 
     Rect ViewportRect() const { return m_viewport; }
     void SetViewportRect(const Rect& r) { m_viewport = r; }
@@ -71,6 +80,8 @@ private:
     float m_orthographicSize = 5.0f;
     float m_aspect = 0;  // 0: from the viewport
     Rect m_viewport{0, 0, 1, 1};
+    Colour m_backgroundColour{0.66f, 0.80f, 0.90f, 1.0f};
+    float m_depth = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@ namespace engine {
 std::shared_ptr<Material> Material::Clone() const {
     auto copy = Create(m_name + " (Instance)", m_colour);
     copy->m_floats = m_floats;
+    copy->m_texture = m_texture;
+    copy->m_lit = m_lit;
     return copy;
 }
 
@@ -18,6 +20,8 @@ float Material::GetFloat(std::string_view name, float fallback) const {
 void Material::Reflect(Fields& f) {
     f("m_name", m_name);
     f("m_colour", m_colour);
+    f("m_texture", m_texture);
+    f("m_lit", m_lit);
     // std::map<std::string, float> is what the field codecs know.
     std::map<std::string, float> floats(m_floats.begin(), m_floats.end());
     f("m_floats", floats);

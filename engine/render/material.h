@@ -46,6 +46,14 @@ public:
     const Colour& GetColour() const { return m_colour; }
     void SetColour(const Colour& colour) { m_colour = colour; }
 
+    // A texture (a PNG resource path) multiplied with the colour; empty for none.
+    const std::string& Texture() const { return m_texture; }
+    void SetTexture(std::string path) { m_texture = std::move(path); }
+    // Lit materials take the scene's light, ambient and shadows; unlit ones
+    // show their colour as it is.
+    bool Lit() const { return m_lit; }
+    void SetLit(bool on) { m_lit = on; }
+
     // Named float values; an unset name reads as `fallback`.
     float GetFloat(std::string_view name, float fallback = 0.0f) const;
     void SetFloat(std::string name, float value) { m_floats[std::move(name)] = value; }
@@ -58,6 +66,8 @@ public:
 private:
     std::string m_name;
     Colour m_colour = Colour::White();
+    std::string m_texture;
+    bool m_lit = true;
     std::map<std::string, float, std::less<>> m_floats;
 };
 

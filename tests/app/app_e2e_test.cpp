@@ -30,7 +30,8 @@ class AppRun : public ::testing::Test {
 protected:
     // Starts the executable with its output going to files.
     pid_t Start(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE};
+        // Headless even on a desktop with a display: these runs check the simulation.
+        std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--headless"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());

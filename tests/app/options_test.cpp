@@ -23,6 +23,19 @@ TEST(AppOptions, DefaultsAndAcceptedForms) {
     EXPECT_EQ(parsed->seed, 4294967295u);
     EXPECT_EQ(parsed->contentDir, std::filesystem::path("/"));
 
+    EXPECT_EQ(defaults->windowMode, WindowMode::Auto);
+    EXPECT_EQ(defaults->width, 540);
+    EXPECT_EQ(defaults->height, 960);
+    EXPECT_FALSE(defaults->framesGiven || defaults->screenshot);
+    EXPECT_TRUE(parsed->framesGiven);
+
+    auto shown = ParseOptions({"--window", "--size", "1280x720", "--screenshot=shot.png", "--frames", "5"}, error);
+    ASSERT_TRUE(shown) << error;
+    EXPECT_EQ(shown->windowMode, WindowMode::Window);
+    EXPECT_EQ(shown->width, 1280);
+    EXPECT_EQ(shown->height, 720);
+    EXPECT_EQ(shown->screenshot, std::filesystem::path("shot.png"));
+
     auto help = ParseOptions({"--help"}, error);
     ASSERT_TRUE(help);
     EXPECT_TRUE(help->help);
@@ -45,11 +58,44 @@ TEST(AppOptions, RefusedArgumentsSayWhich) {
         {{"--data-dir="}, "option --data-dir needs a folder"},
         {{"--content", "/no/such/folder"}, "option --content: \"/no/such/folder\" is not a folder"},
         {{"--help=yes"}, "option --help takes no value"},
+        {{"--window=1"}, "option --window takes no value"},
+        {{"--window", "--headless"}, "options --window and --headless exclude each other"},
+        {{"--size", "540"}, "option --size needs WIDTHxHEIGHT in points (1 to 16384 each), not \"540\""},
+        {{"--size", "0x960"}, "option --size needs WIDTHxHEIGHT in points (1 to 16384 each), not \"0x960\""},
+        {{"--size=540x-1"}, "option --size needs WIDTHxHEIGHT in points (1 to 16384 each), not \"540x-1\""},
+        {{"--screenshot="}, "option --screenshot needs a file"},
+        {{"--headless", "--screenshot", "a.png"}, "option --screenshot needs a window, not --headless"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "option --screenshot needs --frames 1 or more"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(ParseOptions(c.args, error)) << c.error;
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(AppOptions, AWindowOpensWhenADisplayIsThereUnlessToldOtherwise) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* display;
+        const char* wayland;
+        bool window;
+    };
+    const Case cases[] = {
+        {{}, nullptr, nullptr, false},
+        {{}, "", "", false},
+        {{}, ":0", nullptr, true},
+        {{}, nullptr, "wayland-0", true},
+        {{"--headless"}, ":0", "wayland-0", false},
+        {{"--window"}, nullptr, nullptr, true},
+        {{"--screenshot", "a.png"}, nullptr, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto options = ParseOptions(c.args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(WantsWindow(*options, c.display, c.wayland), c.window)
+            << (c.args.empty() ? "" : c.args[0]) << " DISPLAY=" << (c.display ? c.display : "-");
     }
 }
 
