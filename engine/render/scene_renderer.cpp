@@ -902,6 +902,10 @@ void SceneRenderer::Draw() {
     m_stats.drawCalls = g.drawCalls;
 }
 
+void SceneRenderer::Finish() {
+    if (m_gpu) m_gpu->gl.Finish();
+}
+
 PixelImage SceneRenderer::ReadPixels() const {
     PixelImage image;
     if (!m_gpu) return image;

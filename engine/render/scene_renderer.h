@@ -57,6 +57,8 @@ public:
     void Draw();
 
     const RenderStats& LastFrameStats() const { return m_stats; }
+    // Waits until the GPU has drawn everything asked so far (for timing).
+    void Finish();
     // The pixels of what was last drawn (the back buffer, before it is shown).
     PixelImage ReadPixels() const;
 
