@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl/gl_api.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -182,6 +183,7 @@ struct SceneRenderer::Gpu {
     Program lit, shadow, flat;
     std::map<PrimitiveShape, GpuMesh> meshes;
     GLuint white = 0;
+    GLuint softDot = 0;  // a round, soft-edged spot for particles
     GLuint shadowTexture = 0, shadowFramebuffer = 0;
     GLuint flatVao = 0, flatVbo = 0;
     size_t flatCapacity = 0;
@@ -433,6 +435,17 @@ bool SceneRenderer::AttachContext(ProcLoader load, std::string& error) {
         return false;
     const uint8_t white[4] = {255, 255, 255, 255};
     gpu->white = gpu->MakeTexture(1, 1, white, false);
+    {
+        constexpr int DOT = 32;
+        std::vector<uint8_t> dot(DOT * DOT * 4, 255);
+        for (int y = 0; y < DOT; ++y)
+            for (int x = 0; x < DOT; ++x) {
+                const float dx = (x + 0.5f) / DOT * 2 - 1, dy = (y + 0.5f) / DOT * 2 - 1;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                dot[(y * DOT + x) * 4 + 3] = static_cast<uint8_t>(std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f) * 255);
+            }
+        gpu->softDot = gpu->MakeTexture(DOT, DOT, dot.data(), true);
+    }
 
     gl.GenTextures(1, &gpu->shadowTexture);
     gl.BindTexture(GL_TEXTURE_2D, gpu->shadowTexture);
@@ -489,6 +502,7 @@ void SceneRenderer::DetachContext() {
         if (t.id) gl.DeleteTextures(1, &t.id);
     if (g.fontTexture) gl.DeleteTextures(1, &g.fontTexture);
     gl.DeleteTextures(1, &g.white);
+    gl.DeleteTextures(1, &g.softDot);
     gl.DeleteTextures(1, &g.shadowTexture);
     gl.DeleteFramebuffers(1, &g.shadowFramebuffer);
     gl.DeleteBuffers(1, &g.flatVbo);
@@ -720,22 +734,42 @@ void SceneRenderer::Draw() {
         // Sprites and lines, far to near, blended over the meshes.
         struct Flat {
             float distance;
-            const Renderer* renderer;
+            const Component* component;
         };
         std::vector<Flat> flats;
         for (SpriteRenderer* s : m_engine.FindAll<SpriteRenderer>())
             if (Visible(*s)) flats.push_back({(s->GetTransform().Position() - eye).Length(), s});
         for (LineRenderer* l : m_engine.FindAll<LineRenderer>())
             if (Visible(*l) && l->PositionCount() >= 2) flats.push_back({(l->WorldBounds().centre - eye).Length(), l});
+        for (ParticleSystem* p : m_engine.FindAll<ParticleSystem>())
+            if (Visible(*p) && p->ParticleCount() > 0)
+                flats.push_back({(p->Particles().front().position - eye).Length(), p});
         std::stable_sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
         g.flatVertices.clear();
         g.runs.clear();
         const int noClip[4] = {0, 0, 0, 0};
         for (const Flat& f : flats) {
             const int first = static_cast<int>(g.flatVertices.size());
-            const Material* material = f.renderer->GetSharedMaterial().get();
+            if (auto* p = dynamic_cast<const ParticleSystem*>(f.component)) {
+                // Billboards: square to the camera, fading out over the last
+                // third of each particle's life.
+                const Vector3 right = camera->GetTransform().Right(), up = camera->GetTransform().Up();
+                const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                for (const ParticleSystem::Particle& q : p->Particles()) {
+                    const float life = q.lifetime > 0 ? q.age / q.lifetime : 1.0f;
+                    Colour c = p->StartColour();
+                    c.a *= std::clamp((1.0f - life) * 3.0f, 0.0f, 1.0f);
+                    const Vector3 r = right * (q.size * 0.5f), u = up * (q.size * 0.5f);
+                    const Vector3 corners[4] = {q.position - r - u, q.position - r + u, q.position + r + u, q.position + r - u};
+                    g.Quad(corners, uvs, c);
+                }
+                g.AddRun(g.softDot, first, false, noClip);
+                continue;
+            }
+            const auto* renderer = static_cast<const Renderer*>(f.component);
+            const Material* material = renderer->GetSharedMaterial().get();
             const Colour tint = material ? material->GetColour() : Colour::White();
-            if (auto* s = dynamic_cast<const SpriteRenderer*>(f.renderer)) {
+            if (auto* s = dynamic_cast<const SpriteRenderer*>(renderer)) {
                 const Matrix4x4 m = s->GetTransform().LocalToWorld();
                 const float hx = s->Size().x * 0.5f, hy = s->Size().y * 0.5f;
                 const Vector3 corners[4] = {m.MultiplyPoint3x4({-hx, -hy, 0}), m.MultiplyPoint3x4({-hx, hy, 0}),
@@ -746,7 +780,7 @@ void SceneRenderer::Draw() {
                 g.Quad(corners, uvs, s->GetColour() * tint);
                 const Texture* t = g.SpriteTexture(s->Sprite());
                 g.AddRun(t ? t->id : 0, first, false, noClip);
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(f.renderer)) {
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(renderer)) {
                 const Matrix4x4 m = l->UseWorldSpace() ? Matrix4x4::Identity() : l->GetTransform().LocalToWorld();
                 std::vector<Vector3> pts;
                 for (const Vector3& p : l->Positions()) pts.push_back(m.MultiplyPoint3x4(p));

@@ -4,8 +4,8 @@
 //
 //   1. a shadow map from the scene's Light (lit meshes that cast)
 //   2. for each enabled camera, lowest depth first, inside its viewport:
-//      lit and unlit meshes, then sprites, lines and other see-through
-//      things from far to near
+//      lit and unlit meshes, then sprites, lines and particle billboards
+//      (the see-through things) from far to near
 //   3. every root canvas over the whole screen, lowest sort order first,
 //      in hierarchy order, clipped by the rect masks above each element
 //

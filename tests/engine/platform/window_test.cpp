@@ -135,7 +135,7 @@ TEST(WindowInput, CloseMinimiseFocusAndResizeBecomeEngineEvents) {
     Engine engine;
     window->UpdateDisplay(engine);
     std::vector<bool> pauses;
-    auto token = engine.applicationPause.Add([&](bool paused) { pauses.push_back(paused); });
+    [[maybe_unused]] auto token = engine.applicationPause.Add([&](bool paused) { pauses.push_back(paused); });
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
@@ -162,7 +162,7 @@ TEST(WindowInput, CloseMinimiseFocusAndResizeBecomeEngineEvents) {
     // A resize reaches the display (and so the canvases and cameras).
     Display& display = engine.GetSubsystem<Display>();
     int changes = 0;
-    auto changed = display.changed.Add([&] { ++changes; });
+    [[maybe_unused]] auto changed = display.changed.Add([&] { ++changes; });
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 260, 180);
     for (int i = 0; i < 50 && display.Width() != window->DrawableWidth(); ++i) {
         SDL_Delay(10);

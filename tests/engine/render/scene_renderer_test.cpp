@@ -13,6 +13,7 @@
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -178,7 +179,7 @@ TEST_F(Drawing, LitMeshesWithShadowsWhereTheCameraPutsThem) {
     EXPECT_EQ(stats.drawCalls, 3 + 4) << "three lit batches cast shadows, four batches are drawn";
 }
 
-TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesAndLines) {
+TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesLinesAndParticles) {
     WELLDRIVER_ON_VIRTUAL_DISPLAY();
     ASSERT_TRUE(Open());
     Camera& main = LookingDown({0, 0, -10}, {0, 0, 0});
@@ -206,7 +207,16 @@ TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesAndLines) {
     line.SetWidthMultiplier(0.3f);
     line.SetSharedMaterial(unlit(Colour::Cyan()));
 
+    SceneObject& puff = m_engine->CreateObject("puff");
+    puff.GetTransform().SetPosition({-1.5f, -1.5f, 0});
+    auto& particles = puff.AddComponent<ParticleSystem>();
+    particles.SetEmissionRate(0);
+    particles.SetBurstCount(1);
+    particles.SetStartLifetime(10);
+    particles.Play();
+
     const PixelImage image = Frame();
+    ASSERT_EQ(particles.ParticleCount(), 1u);
     auto on = [](Camera& c, Vector3 world) {
         const Vector3 p = c.WorldToScreenPoint(world);
         return Vector2{p.x, p.y};
@@ -224,6 +234,7 @@ TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesAndLines) {
                            {"the box in the inset", insetCentre, Colour::Yellow(), 4},
                            {"just past the box in the inset", insetCentre + Vector2{insetPixelsPerUnit * 0.7f, 0}, SKY, 4},
                            {"the inset's corner", {WIDTH - 2.0f, HEIGHT - 2.0f}, SKY, 4},
+                           {"a particle where it has flown to", on(main, particles.Particles()[0].position), Colour::White(), 12},
                        });
 }
 
