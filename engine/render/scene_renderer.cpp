@@ -414,8 +414,8 @@ struct SceneRenderer::Gpu {
 };
 
 SceneRenderer::SceneRenderer(Engine& engine) : m_engine(engine) {
-    // The UI lays itself out in the render phase; it must do so before this
-    // draws, so its subsystem is made first.
+    // Canvases are laid out by the event system (UI slot, before this one)
+    // even when nothing else has asked for it yet.
     engine.GetSubsystem<EventSystem>();
     engine.GetSubsystem<Display>();
 }

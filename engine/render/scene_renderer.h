@@ -51,6 +51,8 @@ public:
     // "OpenGL <version> (<renderer>)" once attached.
     const std::string& ContextDescription() const { return m_description; }
 
+    // Draws after the UI has laid itself out in the same render phase.
+    SubsystemSlot Slot() const override { return SubsystemSlot::RENDER; }
     void OnRender(Engine& engine) override;
     // Draws the current state again (after a resize, or for a screenshot
     // outside the frame loop).
