@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -144,6 +145,11 @@ void BM_DrawStage(benchmark::State& state) {
         engine->Step();
         renderer.Finish();
         window->Present();
+    }
+    // WELLDRIVER_BENCH_PICTURE=<file.png> keeps the last frame (the README's picture).
+    if (const char* picture = std::getenv("WELLDRIVER_BENCH_PICTURE")) {
+        engine->Step();
+        renderer.ReadPixels().WritePng(picture);
     }
     const RenderStats& stats = renderer.LastFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
