@@ -16,6 +16,8 @@
 #include "engine/render/gl/gl_api.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/light.h"
+#include "engine/rope/rope.h"
+#include "engine/rope/rope_solver.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive_mesh.h"
@@ -373,6 +375,66 @@ struct SceneRenderer::Gpu {
             flatVertices.push_back({corners[i].x, corners[i].y, corners[i].z, c.r, c.g, c.b, c.a, uvs[i].x, uvs[i].y});
     }
 
+    // Rings of TUBE_SIDES around each particle, turned along the rope by
+    // carrying the previous ring's side vector forward (no twisting).
+    template <class LightT>
+    void Tube(const Rope& rope, const RopeSolver& solver, const LightT& light) {
+        constexpr int TUBE_SIDES = 8;
+        const int count = rope.ParticleCount();
+        std::vector<Vector3> centres(count);
+        for (int i = 0; i < count; ++i) centres[i] = rope.GetParticlePosition(i);
+        auto radiusAt = [&](int i) {
+            const int k = rope.SolverIndex(i);
+            const auto& radii = solver.PrincipalRadii();
+            return k >= 0 && k < static_cast<int>(radii.size()) && radii[k].x > 0 ? radii[k].x : rope.Radius();
+        };
+        auto colourAt = [&](int i) {
+            const int k = rope.SolverIndex(i);
+            const auto& colours = solver.Colours();
+            return k >= 0 && k < static_cast<int>(colours.size()) ? colours[k] : rope.GetColour();
+        };
+        std::vector<Vector3> ringNormals(static_cast<size_t>(count) * TUBE_SIDES);
+        Vector3 side;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 along = (centres[std::min(i + 1, count - 1)] - centres[std::max(i - 1, 0)]).Normalised();
+            if (i == 0) {
+                side = Vector3::Cross(along, Vector3::Up());
+                if (side.SqrLength() < 1e-4f) side = Vector3::Cross(along, Vector3::Right());
+            } else {
+                side = side - along * Vector3::Dot(side, along);
+            }
+            side = side.Normalised();
+            const Vector3 other = Vector3::Cross(along, side).Normalised();
+            for (int k = 0; k < TUBE_SIDES; ++k) {
+                const float a = Mathf::PI * 2.0f * k / TUBE_SIDES;
+                ringNormals[static_cast<size_t>(i) * TUBE_SIDES + k] = side * std::cos(a) + other * std::sin(a);
+            }
+        }
+        auto shade = [&](const Colour& base, const Vector3& n) {
+            const float facing = std::max(0.0f, Vector3::Dot(n, light.direction * -1.0f));
+            Colour c = base * (light.ambient + light.colour * facing);
+            c.a = 1;
+            return c;
+        };
+        for (int i = 0; i + 1 < count; ++i) {
+            const float r0 = radiusAt(i), r1 = radiusAt(i + 1);
+            const Colour c0 = colourAt(i), c1 = colourAt(i + 1);
+            for (int k = 0; k < TUBE_SIDES; ++k) {
+                const int k1 = (k + 1) % TUBE_SIDES;
+                const Vector3 n00 = ringNormals[static_cast<size_t>(i) * TUBE_SIDES + k];
+                const Vector3 n01 = ringNormals[static_cast<size_t>(i) * TUBE_SIDES + k1];
+                const Vector3 n10 = ringNormals[static_cast<size_t>(i + 1) * TUBE_SIDES + k];
+                const Vector3 n11 = ringNormals[static_cast<size_t>(i + 1) * TUBE_SIDES + k1];
+                const Vector3 p[4] = {centres[i] + n00 * r0, centres[i + 1] + n10 * r1, centres[i + 1] + n11 * r1,
+                                      centres[i] + n01 * r0};
+                const Colour c[4] = {shade(c0, n00), shade(c1, n10), shade(c1, n11), shade(c0, n01)};
+                const int order[6] = {0, 1, 2, 0, 2, 3};
+                for (int o : order)
+                    flatVertices.push_back({p[o].x, p[o].y, p[o].z, c[o].r, c[o].g, c[o].b, c[o].a, 0.5f, 0.5f});
+            }
+        }
+    }
+
     void AddRun(GLuint texture, int first, bool clipped, const int clip[4]) {
         const int count = static_cast<int>(flatVertices.size()) - first;
         if (count <= 0) return;
@@ -670,6 +732,7 @@ void SceneRenderer::Draw() {
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.Disable(GL_CULL_FACE);
 
+    const int noClipAtAll[4] = {0, 0, 0, 0};
     for (Camera* camera : cameras) {
         const Rect px = camera->PixelRect();
         const int vx = static_cast<int>(std::floor(px.x)), vy = static_cast<int>(std::floor(px.y));
@@ -731,6 +794,24 @@ void SceneRenderer::Draw() {
         }
         gl.BindVertexArray(0);
 
+        // Ropes: a tube along each rope's particles, as thick as each
+        // particle and in its colour, lit per vertex by the scene's light.
+        g.flatVertices.clear();
+        g.runs.clear();
+        for (Rope* rope : m_engine.FindAll<Rope>()) {
+            const RopeSolver* solver = rope->Solver();
+            const int count = rope->ParticleCount();
+            if (!Visible(*rope) || !solver || count < 2) continue;
+            const int first = static_cast<int>(g.flatVertices.size());
+            g.Tube(*rope, *solver, light);
+            g.AddRun(0, first, false, noClipAtAll);
+        }
+        if (!g.runs.empty()) {
+            gl.Disable(GL_BLEND);
+            gl.DepthMask(GL_TRUE);
+            g.DrawRuns(viewProjection);
+        }
+
         // Sprites and lines, far to near, blended over the meshes.
         struct Flat {
             float distance;
@@ -747,7 +828,7 @@ void SceneRenderer::Draw() {
         std::stable_sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) { return a.distance > b.distance; });
         g.flatVertices.clear();
         g.runs.clear();
-        const int noClip[4] = {0, 0, 0, 0};
+        const int* noClip = noClipAtAll;
         for (const Flat& f : flats) {
             const int first = static_cast<int>(g.flatVertices.size());
             if (auto* p = dynamic_cast<const ParticleSystem*>(f.component)) {

@@ -15,6 +15,8 @@
 #include "engine/platform/window.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/rope/rope.h"
+#include "engine/rope/rope_solver.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -179,7 +181,7 @@ TEST_F(Drawing, LitMeshesWithShadowsWhereTheCameraPutsThem) {
     EXPECT_EQ(stats.drawCalls, 3 + 4) << "three lit batches cast shadows, four batches are drawn";
 }
 
-TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesLinesAndParticles) {
+TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesLinesParticlesAndRopes) {
     WELLDRIVER_ON_VIRTUAL_DISPLAY();
     ASSERT_TRUE(Open());
     Camera& main = LookingDown({0, 0, -10}, {0, 0, 0});
@@ -215,8 +217,27 @@ TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesLinesAndParticles)
     particles.SetStartLifetime(10);
     particles.Play();
 
+    SceneObject& hose = m_engine->CreateObject("hose");
+    hose.GetTransform().SetPosition({-2, 1.5f, 0});
+    hose.GetTransform().SetForward({1, 0, 0});
+    hose.AddComponent<RopeSolver>().SetGravity({0, 0, 0});
+    auto& rope = hose.AddComponent<Rope>();
+    rope.SetParticleCount(8);
+    rope.SetRestLength(2);
+    rope.SetRadius(0.15f);
+    rope.SetColour(Colour::Blue());
+
     const PixelImage image = Frame();
     ASSERT_EQ(particles.ParticleCount(), 1u);
+    ASSERT_EQ(rope.ParticleCount(), 8);
+    {
+        // The tube is the rope's colour, shaded: blue, darker or lighter.
+        const Vector3 p = main.WorldToScreenPoint(rope.GetParticlePosition(3));
+        const Colour32 c = image.At(int(p.x), int(p.y));
+        EXPECT_TRUE(c.b > 80 && c.r < 30 && c.g < 30) << "no rope tube at its particles: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        const Vector3 off = main.WorldToScreenPoint(rope.GetParticlePosition(3) + Vector3{0, 0.4f, 0});
+        EXPECT_EQ(image.At(int(off.x), int(off.y)), (Colour32{0, 0, 0, 255})) << "the tube is as thick as its particles";
+    }
     auto on = [](Camera& c, Vector3 world) {
         const Vector3 p = c.WorldToScreenPoint(world);
         return Vector2{p.x, p.y};
