@@ -218,6 +218,7 @@ TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesLinesParticlesAndR
     particles.Play();
 
     SceneObject& hose = m_engine->CreateObject("hose");
+    hose.SetActive(false);  // the rope lays its particles out when it first goes live
     hose.GetTransform().SetPosition({-2, 1.5f, 0});
     hose.GetTransform().SetForward({1, 0, 0});
     hose.AddComponent<RopeSolver>().SetGravity({0, 0, 0});
@@ -226,10 +227,12 @@ TEST_F(Drawing, OrthographicCameraInItsViewportAndWorldSpritesLinesParticlesAndR
     rope.SetRestLength(2);
     rope.SetRadius(0.15f);
     rope.SetColour(Colour::Blue());
+    hose.SetActive(true);
 
     const PixelImage image = Frame();
     ASSERT_EQ(particles.ParticleCount(), 1u);
     ASSERT_EQ(rope.ParticleCount(), 8);
+    EXPECT_NEAR(rope.GetParticlePosition(7).x, 0.0f, 0.05f) << "the rope lies from x = -2 to 0";
     {
         // The tube is the rope's colour, shaded: blue, darker or lighter.
         const Vector3 p = main.WorldToScreenPoint(rope.GetParticlePosition(3));
