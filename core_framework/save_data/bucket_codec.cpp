@@ -1,5 +1,8 @@
 #include "core_framework/save_data/bucket_codec.h"
 
+#include "engine/platform/log.h"
+#include "engine/platform/utf8_check.h"
+
 #include <cmath>
 
 #include "core_framework/json/json_codec.h"
@@ -48,6 +51,13 @@ bool AppendTable(std::string& out, const SaveTable& table) {
     out.push_back('{');
     bool first = true;
     for (const auto& [name, value] : table) {
+        // Two broken names would both be written as U+FFFD and read back as
+        // one entry, losing the other: refuse the table instead.
+        if (!engine::IsValidUtf8(name)) {
+            engine::Log::Error("save data: the entry name \"" + engine::PrintableText(name) +
+                               "\" is not valid UTF-8; the table is not written");
+            return false;
+        }
         if (!first) out.append(", ");
         first = false;
         JsonCodec::AppendString(out, name);

@@ -150,23 +150,6 @@ std::string UtcStamp() {
     return buffer;
 }
 
-// A key shown in a log line: printable ASCII as it is, other bytes as \xNN.
-std::string Printable(std::string_view key) {
-    std::string out;
-    for (const char c : key) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F) {
-            out += c;
-        } else {
-            static constexpr char HEX[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += HEX[b >> 4];
-            out += HEX[b & 15];
-        }
-    }
-    return out;
-}
-
 enum class ReadOutcome { Read, Missing, Failed, NotAFile, TooLarge };
 
 ReadOutcome ReadWholeFile(const fs::path& path, std::string& out, std::string& reason) {
@@ -257,7 +240,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string fallbac
 
 bool PreferenceStore::Accepts(std::string_view key, const std::string* text) {
     if (!FilePreferenceStore::IsUtf8(key)) {
-        Log::Error("preferences: refused key \"" + Printable(key) + "\": it is not valid UTF-8");
+        Log::Error("preferences: refused key \"" + PrintableText(key) + "\": it is not valid UTF-8");
         return false;
     }
     if (text && !FilePreferenceStore::IsUtf8(*text)) {

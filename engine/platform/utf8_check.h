@@ -4,6 +4,7 @@
 // nothing past U+10FFFF, as a strict JSON reader demands.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -13,5 +14,9 @@ namespace engine {
 size_t Utf8SequenceLength(std::string_view text, size_t i);
 
 bool IsValidUtf8(std::string_view text);
+
+// Text shown in a log line: printable ASCII as it is, other bytes as \xNN,
+// so a broken name can be named without writing broken bytes to the log.
+std::string PrintableText(std::string_view text);
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/log.h"
+
 #include <limits>
 #include <string>
 
@@ -110,6 +112,20 @@ TEST(BucketCodec, RefusesTablesThatWouldNotReadBack) {
         const auto plain = BucketCodec::EncodeTable(table);
         EXPECT_EQ(plain.has_value(), c.written) << c.what;
         EXPECT_EQ(BucketCodec::EncodeEnvelope(table, "v").has_value(), c.written) << c.what;
-        if (plain) EXPECT_TRUE(BucketCodec::Decode(*plain).table) << c.what;
+        if (plain) {
+            EXPECT_TRUE(BucketCodec::Decode(*plain).table) << c.what;
+        }
     }
+}
+
+// A damaged stored table can hold names that are not UTF-8; written back,
+// "\xd9" and "\xd8" would both become U+FFFD and read back as one entry.
+TEST(BucketCodec, RefusesNamesThatAreNotUtf8RatherThanMergeThem) {
+    const auto decoded = BucketCodec::Decode("{\"\xd9\":\"1\",\"\xd8\":\"1\"}");
+    ASSERT_TRUE(decoded.table);
+    ASSERT_EQ(decoded.table->size(), 2u);
+    engine::LogCapture log;
+    EXPECT_FALSE(BucketCodec::EncodeTable(*decoded.table));
+    EXPECT_FALSE(BucketCodec::EncodeEnvelope(*decoded.table, "v"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the entry name \"\\xD8\" is not valid UTF-8"));
 }
