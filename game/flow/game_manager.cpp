@@ -84,8 +84,8 @@ void GameManager::Restart() {
             engine::Ref<GameManager> self(this);
             levels.UnloadLastStage([self] {
                 HybridSaveManager::ReleaseLevel();
-                if (GameManager* game = self.Get())
-                    if (LevelManager::Exist()) LevelManager::Instance()->LoadCurrentStage([self] {
+                if (self.Get() && LevelManager::Exist())
+                    LevelManager::Instance()->LoadCurrentStage([self] {
                             if (GameManager* g = self.Get()) g->OnStageLoaded();
                         });
             });

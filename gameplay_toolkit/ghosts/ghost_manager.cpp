@@ -63,6 +63,18 @@ void Vector(std::string& out, const engine::Vector3& v) {
     out += '}';
 }
 
+void Rotation(std::string& out, const engine::Quaternion& q) {
+    out += "{\"x\":";
+    Number(out, q.x);
+    out += ",\"y\":";
+    Number(out, q.y);
+    out += ",\"z\":";
+    Number(out, q.z);
+    out += ",\"w\":";
+    Number(out, q.w);
+    out += '}';
+}
+
 void String(std::string& out, std::string_view s) {
     // Names are plain ids (see IsPlainId), so nothing needs escaping; the
     // dump keeps it right for any text anyway.
@@ -207,15 +219,9 @@ std::string GhostManager::Serialise(const GhostData& data) {
         if (i) out += ',';
         out += "{\"position\":";
         Vector(out, f.position);
-        out += ",\"rotation\":{\"x\":";
-        Number(out, f.rotation.x);
-        out += ",\"y\":";
-        Number(out, f.rotation.y);
-        out += ",\"z\":";
-        Number(out, f.rotation.z);
-        out += ",\"w\":";
-        Number(out, f.rotation.w);
-        out += "},\"events\":";
+        out += ",\"rotation\":";
+        Rotation(out, f.rotation);
+        out += ",\"events\":";
         Integer(out, f.events);
         out += ",\"metadata\":[";
         for (size_t m = 0; m < f.metadata.size(); ++m) {

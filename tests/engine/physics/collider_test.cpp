@@ -75,7 +75,9 @@ TEST_F(ColliderTest, AgreesWithExactDistancesForRandomPlacements) {
         const Vector3 axis = ct.Rotation() * Vector3::Forward();
         const float capsuleGap =
             SegmentDistance(s, ct.Position() - axis * 1.1f, ct.Position() + axis * 1.1f) - 0.4f - sphere.Radius();
-        if (std::fabs(capsuleGap) > 1e-3f) EXPECT_EQ(Overlap(capsule, sphere), capsuleGap < 0) << "capsule gap " << capsuleGap;
+        if (std::fabs(capsuleGap) > 1e-3f) {
+            EXPECT_EQ(Overlap(capsule, sphere), capsuleGap < 0) << "capsule gap " << capsuleGap;
+        }
     }
     // Both answers were well represented.
     EXPECT_GT(overlaps, checked / 10);
