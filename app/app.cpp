@@ -13,6 +13,7 @@
 #include "core_framework/startup/startup_modules.h"
 #include "game/register_types.h"
 #include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -62,6 +63,7 @@ private:
 void RegisterContentTypes(engine::TypeRegistry& registry) {
     engine::RegisterEngineTypes(registry);
     BRCore::RegisterCoreTypes(registry);
+    BRServices::RegisterServiceTypes(registry);
     BRGameplay::RegisterToolkitTypes(registry);
     OilField::RegisterGameTypes(registry);
 }
@@ -116,6 +118,7 @@ bool Prepare(const AppOptions& options, RunSetup& setup, std::unique_ptr<engine:
     setup.preferences = std::make_unique<engine::FilePreferenceStore>(engine::DataFolder());
     setup.engine = std::make_unique<engine::Engine>(std::move(clock));
     setup.engine->SetPreferences(setup.preferences.get());
+    BRServices::RegisterServiceModules(setup.engine->GetSubsystem<BRCore::StartupModules>());
     OilField::RegisterGameModules(setup.engine->GetSubsystem<BRCore::StartupModules>());
     return true;
 }
