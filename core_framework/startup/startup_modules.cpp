@@ -1,5 +1,7 @@
 #include "core_framework/startup/startup_modules.h"
 
+#include "core_framework/device_settings/app_delegate_loudspeaker.h"
+#include "core_framework/device_settings/device_settings_manager.h"
 #include "core_framework/loading/br_load_manager.h"
 #include "core_framework/startup/bootstrap.h"
 #include "core_framework/ui/core_ui.h"
@@ -20,6 +22,13 @@ UI::CoreUI::IDelegate* CoreUIDelegate(Bootstrap& boot) {
 }  // namespace
 
 StartupModules::StartupModules(engine::Engine&) {
+    // The device's side of the app, through the engine's native bridge.
+    appLifecycleRelay = [](Bootstrap&, engine::SceneObject& object) -> IAppLifecycleRelay* {
+        return &object.AddComponent<Utils::AppDelegateLoudspeaker>();
+    };
+    deviceSettings = [](Bootstrap&, engine::SceneObject& object) -> IDeviceSettings* {
+        return &object.AddComponent<Utils::DeviceSettingsManager>();
+    };
     coreUI = [](Bootstrap& boot) -> std::unique_ptr<ICoreUI> {
         auto coreUI = std::make_unique<UI::CoreUI>();
         coreUI->Initialise(CoreUIDelegate(boot));

@@ -13,8 +13,9 @@
 //         return m;
 //     };
 //
-// The set starts with the core layer's own managers (the core UI service,
-// the connection check and the load manager) already in place; a layer may
+// The set starts with the core layer's own managers (the lifecycle relay,
+// the device settings, the core UI service, the connection check and the
+// load manager) already in place; a layer may
 // replace any slot.
 //
 // Bootstrap calls each factory at its fixed place in the sequence (see

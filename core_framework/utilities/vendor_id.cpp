@@ -5,6 +5,7 @@
 #include "core_framework/facades/umbrella.h"
 #include "core_framework/utilities/encryption.h"
 #include "core_framework/utilities/time_utils.h"
+#include "engine/platform/device.h"
 #include "engine/platform/random.h"
 
 namespace BRCore {
@@ -25,7 +26,7 @@ std::string VendorID::Make(std::string_view deviceUniqueId, int64_t epochMs, flo
     return std::string(RANDOM_PREFIX) + Encryption::CalculateMD5Hash(seed);
 }
 
-std::string VendorID::Get() { return Get(NO_DEVICE_ID); }
+std::string VendorID::Get() { return Get(engine::Device::Current().uniqueIdentifier); }
 
 std::string VendorID::Get(std::string_view deviceUniqueId) {
     Umbrella::CoreAccess* core = Umbrella::Core();

@@ -17,8 +17,8 @@ public:
     static constexpr std::string_view NO_DEVICE_ID = "n/a";
     static constexpr std::string_view RANDOM_PREFIX = "com.pelliwand.welldriver:";
 
-    // The saved id, made and saved on first use. The engine offers no device
-    // identifier yet, so this reads as a device without one.
+    // The saved id, made and saved on first use from the device's unique
+    // identifier (engine::Device).
     static std::string Get();
     // The same for a device whose unique identifier is `deviceUniqueId`.
     // Before start-up has given the facade its store, the id made is kept

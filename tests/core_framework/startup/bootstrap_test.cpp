@@ -312,6 +312,8 @@ TEST_F(BootstrapTest, StartsWithEveryOptionalModuleAbsent) {
     auto& modules = engine.GetSubsystem<StartupModules>();
     modules.coreUI = nullptr;
     modules.networkSettings = nullptr;
+    modules.appLifecycleRelay = nullptr;
+    modules.deviceSettings = nullptr;
     Bootstrap& boot = Boot("Boot", /*withSplash=*/true);
     EXPECT_EQ(log, (Log{"tracking prompt done", "splash", "switched on First", "switched on Second"}));
     EXPECT_TRUE(boot.StartUpCompleted());
@@ -457,6 +459,8 @@ TEST_F(BootstrapTest, LowMemoryUnloadsUnusedResourcesThroughTheRelayElseTheEngin
                 relay->log = &log;
                 return relay;
             };
+        else
+            run.GetSubsystem<StartupModules>().appLifecycleRelay = nullptr;
         run.CreateObject("Boot").AddComponent<Bootstrap>();
         run.Step();
         ASSERT_EQ(relay != nullptr, withRelay);
@@ -471,6 +475,21 @@ TEST_F(BootstrapTest, LowMemoryUnloadsUnusedResourcesThroughTheRelayElseTheEngin
         }
         Umbrella::Reset();
     }
+    // The default relay hears the engine's warning as the native side
+    // sends it: on the next frame.
+    engine::Engine run;
+    engine::Engine::Scope bound(run);
+    engine::Resources::SetRoot(root);
+    engine::MemoryPreferenceStore store;
+    run.SetPreferences(&store);
+    run.CreateObject("Boot").AddComponent<Bootstrap>();
+    run.Step();
+    std::weak_ptr<const engine::Template> cached = engine::Resources::LoadTemplate("Spare");
+    run.SendLowMemory();
+    EXPECT_FALSE(cached.expired());
+    run.Step();
+    EXPECT_TRUE(cached.expired()) << "the default relay's warning unloads";
+    Umbrella::Reset();
 }
 
 TEST_F(BootstrapTest, ClashingBucketKeysStopStartUp) {
