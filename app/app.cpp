@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "game/register_types.h"
 #include "gameplay_toolkit/register_types.h"
 #include "player_services/register_types.h"
+#include "engine/audio/audio_system.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -93,6 +95,21 @@ std::string SceneList(engine::SceneManager& scenes) {
         names += scene->Name();
     }
     return names.empty() ? "-" : names;
+}
+
+// What the run played, in the order first heard: "sounds MusicMain x1, ButtonPositive x2"
+// ("sounds -" for none). Headless runs have no device, so this is how they tell.
+std::string SoundsLine(const engine::AudioSystem& audio) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const engine::AudioRecord& r : audio.Records()) {
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == r.clip; });
+        if (it == counts.end()) counts.emplace_back(r.clip, 1);
+        else ++it->second;
+    }
+    std::string line = "sounds";
+    for (size_t i = 0; i < counts.size(); ++i)
+        line += (i ? ", " : " ") + counts[i].first + " x" + std::to_string(counts[i].second);
+    return counts.empty() ? line + " -" : line;
 }
 
 }  // namespace
@@ -197,6 +214,7 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
         code = EXIT_FAILURE_AT_RUN;
     }
     if (code == EXIT_OK) {
+        out << SoundsLine(engine.GetSubsystem<engine::AudioSystem>()) << std::endl;
         // Where the run ended: two runs with one seed, clock and fresh data
         // folder print the same line.
         out << DigestLine(engine, preferences) << std::endl;
@@ -239,6 +257,8 @@ int RunWindowed(const AppOptions& options, std::ostream& out, std::ostream& err)
         err << "welldriver: " << error << "\n";
         return EXIT_FAILURE_AT_RUN;
     }
+    // Sound is a nicety: without a device the run goes on silently.
+    if (!engine.GetSubsystem<engine::AudioSystem>().OpenOutput(error)) err << "welldriver: " << error << "\n";
     out << "window " << window->DrawableWidth() << "x" << window->DrawableHeight() << ", "
         << renderer.ContextDescription() << std::endl;
     int code = EXIT_FAILURE_AT_RUN;

@@ -2,6 +2,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/type_registry.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
@@ -59,6 +62,11 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<LineRenderer>("LineRenderer");
     registry.RegisterComponent<Light>("Light");
     registry.RegisterAsset<Material>("Material");
+
+    // Sound
+    registry.RegisterComponent<AudioSource>("AudioSource");
+    registry.RegisterAsset<AudioClip>("AudioClip");
+    registry.RegisterAsset<AudioMixer>("AudioMixer");
 
     // Particles
     registry.RegisterComponent<ParticleSystem>("ParticleSystem");

@@ -127,6 +127,13 @@ TEST_F(AppRun, BootsThroughTheSplashToTheMainSceneOnceOnFirstAndLaterBoots) {
         EXPECT_NE(out.find("t=5s frame=300 objects="), std::string::npos) << out;
         // The main scene has loaded the first stage of the saved level.
         EXPECT_NE(out.find("scenes=MainScene,Stage_A\n"), std::string::npos) << out;
+        // Headless, the sounds are recorded: the main theme plays once the
+        // main scene is up, and the loading pop-up closes with its sound.
+        const size_t sounds = out.find("\nsounds ");
+        ASSERT_NE(sounds, std::string::npos) << out;
+        const std::string line = out.substr(sounds + 1, out.find('\n', sounds + 1) - sounds - 1);
+        EXPECT_NE(line.find("MusicMain x1"), std::string::npos) << line;
+        EXPECT_NE(line.find("ButtonNegative x1"), std::string::npos) << line;
     }
 }
 
