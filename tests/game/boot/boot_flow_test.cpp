@@ -23,6 +23,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/register_types.h"
 #include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct BootFlowTest : ::testing::Test {
     BootFlowTest() {
         engine::RegisterEngineTypes(registry);
         BRCore::RegisterCoreTypes(registry);
+        BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
         OilField::RegisterGameTypes(registry);
         engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);

@@ -26,6 +26,7 @@
 #include "game/register_types.h"
 #include "gameplay_toolkit/levels/scene_handler.h"
 #include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
 #include "tests/game/support/game_store.h"
 
 using namespace OilField;
@@ -41,6 +42,7 @@ struct GameFlowTest : ::testing::Test {
     GameFlowTest() {
         engine::RegisterEngineTypes(registry);
         BRCore::RegisterCoreTypes(registry);
+        BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
         RegisterGameTypes(registry);
         engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);

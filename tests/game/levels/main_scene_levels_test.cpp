@@ -18,6 +18,7 @@
 #include "gameplay_toolkit/levels/scene_handler.h"
 #include "gameplay_toolkit/levels/scene_root.h"
 #include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
 
 using BRGameplay::LevelOrderManager;
 using BRGameplay::SceneHandler;
@@ -32,6 +33,7 @@ struct MainSceneLevelsTest : ::testing::Test {
     MainSceneLevelsTest() {
         engine::RegisterEngineTypes(registry);
         BRCore::RegisterCoreTypes(registry);
+        BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
         OilField::RegisterGameTypes(registry);
         engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
