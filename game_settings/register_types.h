@@ -1,0 +1,23 @@
+#pragma once
+// The settings layer's start-up hooks.
+//  - RegisterGameSettingsTypes: the content-visible types
+//    (GameSettingsInterface, GameSettingsAsset). Called once, before content
+//    is loaded.
+//  - RegisterGameSettingsModules: fills the start-up slot `gameSettings`
+//    with the GameSettingsManager, made with the run's backend client (or
+//    none) and initialised with the boot scene's GameSettingsInterface.
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace BRCore {
+class StartupModules;
+}
+
+namespace BRGameSettings {
+
+void RegisterGameSettingsTypes(engine::TypeRegistry& registry);
+void RegisterGameSettingsModules(BRCore::StartupModules& modules);
+
+}  // namespace BRGameSettings
