@@ -13,6 +13,7 @@
 #include "core_framework/register_types.h"
 #include "core_framework/startup/startup_modules.h"
 #include "game/register_types.h"
+#include "game_settings/register_types.h"
 #include "gameplay_toolkit/register_types.h"
 #include "player_services/register_types.h"
 #include "engine/audio/audio_system.h"
@@ -67,6 +68,7 @@ void RegisterContentTypes(engine::TypeRegistry& registry) {
     BRCore::RegisterCoreTypes(registry);
     BRServices::RegisterServiceTypes(registry);
     BRGameplay::RegisterToolkitTypes(registry);
+    BRGameSettings::RegisterGameSettingsTypes(registry);
     OilField::RegisterGameTypes(registry);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/register_types.h"
 #include "gameplay_toolkit/register_types.h"
+#include "game_settings/register_types.h"
 #include "player_services/register_types.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct BootFlowTest : ::testing::Test {
         BRCore::RegisterCoreTypes(registry);
         BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
+        BRGameSettings::RegisterGameSettingsTypes(registry);
         OilField::RegisterGameTypes(registry);
         engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
         engine::Resources::SetRegistry(&registry);
