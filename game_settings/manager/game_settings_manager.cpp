@@ -29,7 +29,18 @@ void GameSettingsManager::Initialise(IDelegate* delegate) {
         m_listening = true;
     }
     std::shared_ptr<GameSettings> embedded = m_delegate ? m_delegate->GetGameSettings() : nullptr;
+    m_source = embedded ? Source::EMBEDDED : Source::DEFAULTS;
     m_gameSettings = embedded ? std::move(embedded) : std::make_shared<GameSettings>();
+}
+
+const char* GameSettingsManager::SourceName(Source source) {
+    switch (source) {
+        case Source::DEFAULTS: return "defaults";
+        case Source::EMBEDDED: return "embedded";
+        case Source::CACHE: return "cache";
+        case Source::BACKEND: return "backend";
+    }
+    return "?";
 }
 
 std::shared_ptr<const BRCore::GameSettingsBase> GameSettingsManager::GetGameSettings() { return GetSettings(); }
@@ -78,6 +89,7 @@ void GameSettingsManager::GetGameSettingsSuccess(std::shared_ptr<BRServer::Respo
     std::shared_ptr<GameSettings> document = view ? SettingsOf(*view, true) : nullptr;
     if (!document) return;
     m_gameSettings = std::move(document);
+    m_source = Source::BACKEND;
     if (m_serverClient) m_serverClient->WriteOutCache();
     GameSettingsEvents::SendGameSettingsUpdatedEvent();
     SendGameSettingsReceived();
@@ -85,8 +97,10 @@ void GameSettingsManager::GetGameSettingsSuccess(std::shared_ptr<BRServer::Respo
 
 void GameSettingsManager::GetGameSettingsCache(std::shared_ptr<BRServer::ResponseObjectHandler> view) {
     m_hasSettings = true;
-    if (std::shared_ptr<GameSettings> document = view ? SettingsOf(*view, false) : nullptr)
+    if (std::shared_ptr<GameSettings> document = view ? SettingsOf(*view, false) : nullptr) {
         m_gameSettings = std::move(document);
+        m_source = Source::CACHE;
+    }
     // The queued request's own answer follows; the request stays outstanding.
 }
 

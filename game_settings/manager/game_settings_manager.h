@@ -50,6 +50,15 @@ public:
     static constexpr int32_t GAME_SETTINGS_REQUEST_DELAY = 600000;       // ms
     static constexpr int32_t GAME_SETTINGS_REQUEST_CACHE_TIME = 540000;  // ms
 
+    // Where the document in force came from.
+    enum class Source {
+        DEFAULTS,  // the constructor's: no embedded document
+        EMBEDDED,  // the boot scene's asset
+        CACHE,     // a cached reply, handed over while the backend is asked
+        BACKEND,   // a successful answer (the cache's copy when the reply was not newer)
+    };
+    static const char* SourceName(Source source);
+
     // Supplies the embedded document (null: none).
     class IDelegate {
     public:
@@ -76,6 +85,7 @@ public:
     bool RequestSent() const { return m_requestSent; }
     int64_t LastGameSettingsRequestTime() const { return m_lastGameSettingsRequestTime; }
     int64_t TotalTimeInPause() const { return m_totalTimeInPause; }
+    Source GetSource() const { return m_source; }
 
     // GameSettingsServer::IDelegate
     void GetGameSettingsSuccess(std::shared_ptr<BRServer::ResponseObjectHandler> view) override;
@@ -90,6 +100,7 @@ private:
     void SendGameSettingsReceived();
 
     std::shared_ptr<GameSettings> m_gameSettings = std::make_shared<GameSettings>();
+    Source m_source = Source::DEFAULTS;
     int64_t m_lastGameSettingsRequestTime = 0;
     bool m_requestSent = false;
     bool m_hasSettings = false;

@@ -140,7 +140,9 @@ TEST_F(GameSettingsManagerTest, EmbeddedDocumentStandsUntilTheBackendAnswers) {
     EXPECT_EQ(Read(*manager), "embedded");  // the first read asks, and answers at once
     EXPECT_TRUE(manager->RequestSent());
     EXPECT_FALSE(manager->HasSettings());
+    EXPECT_EQ(manager->GetSource(), GameSettingsManager::Source::EMBEDDED);
     ASSERT_TRUE(Run([&] { return m_updates == 1; }));
+    EXPECT_EQ(manager->GetSource(), GameSettingsManager::Source::BACKEND);
     EXPECT_FALSE(manager->RequestSent());
     EXPECT_TRUE(manager->HasSettings());
     EXPECT_EQ(manager->LastGameSettingsRequestTime(), T0);
@@ -149,11 +151,17 @@ TEST_F(GameSettingsManagerTest, EmbeddedDocumentStandsUntilTheBackendAnswers) {
     Umbrella::InitialiseGameSettingsUmbrella(manager.get());
     ASSERT_TRUE(CurrentGameSettings());
     EXPECT_EQ(CurrentGameSettings()->abGroup, "served");
+    // Asked again, the cached reply is in force while the backend is asked.
+    manager->InvalidateSettings();
+    Read(*manager);
+    EXPECT_EQ(manager->GetSource(), GameSettingsManager::Source::CACHE);
+    ASSERT_TRUE(Run([&] { return m_updates == 2; }));
 
     // Without an embedded document the constructor defaults stand.
     GameSettingsManager bare(nullptr);
     bare.Initialise(nullptr);
     EXPECT_EQ(bare.GetSettings()->abGroup, "default");
+    EXPECT_EQ(bare.GetSource(), GameSettingsManager::Source::DEFAULTS);
     EXPECT_TRUE(bare.GetSettings()->gdpr);
 }
 
