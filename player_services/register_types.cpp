@@ -5,11 +5,16 @@
 #include "core_framework/startup/bootstrap.h"
 #include "core_framework/startup/startup_modules.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/scene_object.h"
 #include "player_services/audio/audio_interface.h"
 #include "player_services/audio/audio_manager.h"
 #include "player_services/audio/audio_sound_list.h"
 #include "player_services/audio/play_one_shot_audio.h"
+#include "player_services/haptics/haptics_manager.h"
+#include "player_services/idfa/br_idfa_manager.h"
+#include "player_services/idfa/br_idfa_pop_up.h"
 #include "player_services/localisation/text_manager.h"
+#include "player_services/notifications/local_push_notification.h"
 
 namespace BRServices {
 
@@ -20,6 +25,8 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<BRAudio::AudioAutoButton>("AudioAutoButton");
     registry.RegisterComponent<BRAudio::PlayMusicOnStart>("PlayMusicOnStart");
     registry.RegisterAsset<BRAudio::AudioSoundList>("AudioSoundList");
+    // Tracking prompt
+    registry.RegisterComponent<BRCore::BRIDFAPopUp>("BRIDFAPopUp");
 }
 
 void RegisterServiceModules(BRCore::StartupModules& modules) {
@@ -33,6 +40,16 @@ void RegisterServiceModules(BRCore::StartupModules& modules) {
         manager->Initialise(dynamic_cast<BRAudio::AudioManager::IDelegate*>(boot.AudioInterface().Get()));
         return manager;
     };
+    modules.haptics = [](BRCore::Bootstrap&, engine::SceneObject& object) -> BRCore::IHapticsManager* {
+        auto& haptics = object.AddComponent<BRHaptics::HapticsManager>();
+        haptics.Initialise();
+        return &haptics;
+    };
+    modules.localPushNotification = [](BRCore::Bootstrap& boot) {
+        return std::make_unique<BRCore::Utils::LocalPushNotification>(boot.GetEngine());
+    };
+    // Start-up raises OnIDFACompleted itself right after making it.
+    modules.idfaManager = [](BRCore::Bootstrap&) { return std::make_unique<BRCore::IDFA::BRIDFAManager>(); };
 }
 
 }  // namespace BRServices
