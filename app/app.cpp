@@ -1,17 +1,22 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core_framework/events/br_load_events.h"
 #include "core_framework/events/core_events.h"
+#include "core_framework/facades/umbrella.h"
 #include "core_framework/register_types.h"
 #include "core_framework/startup/startup_modules.h"
+#include "game/autoplay/bot_player.h"
+#include "game/autoplay/play_report.h"
 #include "game/register_types.h"
 #include "game_settings/register_types.h"
 #include "gameplay_toolkit/register_types.h"
@@ -139,6 +144,9 @@ bool Prepare(const AppOptions& options, RunSetup& setup, std::unique_ptr<engine:
     setup.engine->SetPreferences(setup.preferences.get());
     BRServices::RegisterServiceModules(setup.engine->GetSubsystem<BRCore::StartupModules>());
     OilField::RegisterGameModules(setup.engine->GetSubsystem<BRCore::StartupModules>());
+    std::string error;
+    if (!OilField::ApplyGamePhysics(*setup.engine, &error))
+        err << "welldriver: " << error << " (the game's triggers will not work)\n";
     return true;
 }
 
@@ -166,8 +174,22 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
     engine::FilePreferenceStore& preferences = *setup.preferences;
     engine::SceneManager& scenes = engine.GetSubsystem<engine::SceneManager>();
     const std::string& bootScene = setup.bootScene;
-    const int64_t frames = window && !options.framesGiven && !options.screenshot ? 0 : options.frames;
+    // Headless runs are played by the bot unless asked otherwise; it reads
+    // the scene before each step and feeds the finger for it.
+    std::unique_ptr<OilField::BotPlayer> bot;
+    std::unique_ptr<OilField::PlayReport> report;
+    if (!window && options.bot) {
+        bot = std::make_unique<OilField::BotPlayer>(options.seed.value_or(0));
+        report = std::make_unique<OilField::PlayReport>(out);
+    }
+    constexpr int64_t BOT_FRAMES_PER_LEVEL = 36000;  // ten simulated minutes
+    int64_t frames = window && !options.framesGiven && !options.screenshot ? 0 : options.frames;
+    if (bot && !options.framesGiven) frames = BOT_FRAMES_PER_LEVEL * options.levels;
     int64_t frame = 0;
+    // Once the bot has played its levels the run goes on until the next
+    // stage has started, so the run shows where the level order leads.
+    int introsWhenDone = -1;
+    const auto wallStart = std::chrono::steady_clock::now();
     // The boot's milestones, so a run says how far it got.
     const engine::EventToken sceneToken = scenes.sceneLoaded.Add([&](engine::Scene& scene, engine::LoadMode mode) {
         if (mode == engine::LoadMode::Single && scene.Name() != bootScene)
@@ -183,8 +205,16 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
         while ((frames == 0 || frame < frames) && !s_stopRequested && !engine.QuitRequested()) {
             if (window) window->PumpEvents(engine);
             if (engine.QuitRequested()) break;
+            if (bot) bot->Step(engine);
             engine.Step();
             ++frame;
+            if (report) {
+                report->Observe(engine);
+                if (introsWhenDone < 0 && report->LevelsCompleted() >= options.levels) introsWhenDone = report->Intros();
+                if (introsWhenDone >= 0 && report->Intros() > introsWhenDone) break;
+            }
+            if (options.realtime)
+                std::this_thread::sleep_until(wallStart + std::chrono::microseconds(frame * 1000000 / FRAMES_PER_SECOND));
             // Whole milliseconds of simulated time, so no rounding piles up.
             if (options.clockStartMs)
                 engine::Clock::SetForTesting(*options.clockStartMs + frame * 1000 / FRAMES_PER_SECOND);
@@ -198,12 +228,21 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
                 }
             }
             if (window) window->Present();
-            if (frame % FRAMES_PER_SECOND == 0)
+            if (!bot && frame % FRAMES_PER_SECOND == 0)
                 out << "t=" << frame / FRAMES_PER_SECOND << "s frame=" << frame << " objects=" << engine.ObjectCount()
                     << " scenes=" << SceneList(scenes) << std::endl;
         }
         const char* reason = s_stopRequested ? "stopped by signal" : engine.QuitRequested() ? "quit requested" : "done";
         out << reason << " after " << frame << " frames" << std::endl;
+        if (report) {
+            out << "levels completed: " << report->LevelsCompleted() << " of " << options.levels << std::endl;
+            if (auto* gameCore = BRCore::Umbrella::GameCore()) {
+                auto& progress = gameCore->ProgressManager();
+                out << "saved progress: level " << progress.GetCurrentLevel() << " stage " << progress.GetCurrentStage()
+                    << " (counted from 0; next to play: level " << progress.GetCurrentLevel() + 1 << " stage "
+                    << progress.GetCurrentStage() + 1 << ")" << std::endl;
+            }
+        }
     }
 
     engine.SendApplicationPause(true);
@@ -222,6 +261,9 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
         out << DigestLine(engine, preferences) << std::endl;
     }
     if (options.clockStartMs) engine::Clock::ResetToSystem();
+    // The bot's pieces listen to the game's hubs: gone before the engine.
+    report.reset();
+    bot.reset();
     return code;
 }
 

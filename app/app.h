@@ -1,10 +1,15 @@
 #pragma once
 // The runner: sets up the platform services and the content root,
 // loads the boot scene named in <content>/boot.json ({"bootScene": "Boot"}),
-// steps the engine on the simulated 1/60 s clock, prints one progress line
-// per simulated second, and on the way out (frames done, Ctrl-C/SIGTERM or
-// a quit request) delivers pause and quit to the game and saves the
-// preference store.
+// steps the engine on the simulated 1/60 s clock and on the way out (frames
+// done, Ctrl-C/SIGTERM or a quit request) delivers pause and quit to the
+// game and saves the preference store.
+//
+// Headless, the bot plays (OilField::BotPlayer, fed before every step) and
+// the run prints one line per game moment (OilField::PlayReport), then how
+// many levels were completed and the saved progress; it ends once the asked
+// levels are played and the next stage has started. With --no-bot it prints
+// one progress line per simulated second instead.
 
 #include <iosfwd>
 

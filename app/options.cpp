@@ -18,7 +18,11 @@ bool ParseNumber(std::string_view text, T& out) {
 
 std::string Usage() {
     return "usage: welldriver [options]\n"
-           "  --frames N      frames to simulate at 1/60 s (default 600; 0 runs until Ctrl-C)\n"
+           "  --frames N      frames to simulate at 1/60 s (default: until the bot's levels are\n"
+           "                  played, at most 36000 a level; 600 with --no-bot; 0 runs until Ctrl-C)\n"
+           "  --levels N      levels the headless bot plays before the run ends (default 1)\n"
+           "  --no-bot        headless without the bot: nothing touches the screen\n"
+           "  --realtime      step no faster than the wall clock\n"
            "  --data-dir DIR  folder for preferences and saved data\n"
            "  --content DIR   content folder (default $WELLDRIVER_CONTENT_DIR, else the build's)\n"
            "  --seed N        seed of the shared random generator (0..4294967295)\n"
@@ -48,6 +52,15 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             options.help = true;
             continue;
         }
+        if (name == "--no-bot" || name == "--realtime") {
+            if (inlineValue) {
+                error = "option " + std::string(name) + " takes no value";
+                return std::nullopt;
+            }
+            if (name == "--no-bot") options.bot = false;
+            else options.realtime = true;
+            continue;
+        }
         if (name == "--window" || name == "--headless") {
             if (inlineValue) {
                 error = "option " + std::string(name) + " takes no value";
@@ -62,7 +75,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             continue;
         }
         if (name != "--frames" && name != "--data-dir" && name != "--content" && name != "--seed" &&
-            name != "--size" && name != "--screenshot" && name != "--clock") {
+            name != "--size" && name != "--screenshot" && name != "--clock" && name != "--levels") {
             error = "unknown option \"" + std::string(arg) + "\"";
             return std::nullopt;
         }
@@ -81,6 +94,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
                 return std::nullopt;
             }
             options.framesGiven = true;
+        } else if (name == "--levels") {
+            if (!ParseNumber(value, options.levels) || options.levels < 1) {
+                error = "option --levels needs a whole number of levels, 1 or more, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            options.levelsGiven = true;
         } else if (name == "--clock") {
             int64_t start = 0;
             if (!ParseNumber(value, start)) {

@@ -33,6 +33,14 @@ struct AppOptions {
     // Wall clock at the start, in ms since the epoch; the clock then moves
     // with the simulated frames, so a run can be repeated exactly.
     std::optional<int64_t> clockStartMs;
+    // Headless runs are played by the bot (see OilField::BotPlayer) unless
+    // --no-bot; it plays until `levels` levels are complete (then the run
+    // ends once the next stage has started), within --frames when given.
+    bool bot = true;
+    int levels = 1;
+    bool levelsGiven = false;
+    // Step no faster than the wall clock (60 frames a second).
+    bool realtime = false;
     bool help = false;
 };
 

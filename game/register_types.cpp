@@ -1,7 +1,11 @@
 #include "game/register_types.h"
 
 #include "core_framework/startup/startup_modules.h"
+#include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collision_matrix.h"
+#include "engine/physics/physics_world.h"
 #include "game/events/config_params.h"
 #include "game/events/game_tags_layers.h"
 #include "game/events/project_components.h"
@@ -142,6 +146,16 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
 void RegisterGameModules(BRCore::StartupModules& modules) {
     // The game brings no start-up managers of its own yet.
     (void)modules;
+}
+
+bool ApplyGamePhysics(engine::Engine& engine, std::string* error) {
+    constexpr const char* PATH = "Configs/PhysicsSettings";
+    auto settings = engine::Resources::LoadAsset<engine::PhysicsSettings>(PATH);
+    if (!settings) {
+        if (error) *error = std::string("the physics settings \"") + PATH + "\" could not be loaded";
+        return false;
+    }
+    return engine.GetSubsystem<engine::PhysicsWorld>().ApplySettings(*settings, error);
 }
 
 }  // namespace OilField

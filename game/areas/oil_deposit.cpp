@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/particles/particle_system.h"
 #include "game/events/hybrid_save_manager.h"
+#include "game/flow/game_manager.h"
 #include "game/interaction/construction_area.h"
 #include "gameplay_toolkit/animation/animator_helper.h"
 
@@ -20,6 +21,7 @@ void OilDeposit::OnCreated() { InteractionArea::OnCreated(); }
 void OilDeposit::OnFirstFrame() {
     // Replaces the area's own set-up: a deposit has no stage rows.
     ++s_depositsStarted;
+    if (GameManager::Exist()) GameManager::Instance()->AddOilDepositQuantity();
     ConstructionArea* pump = m_constructionArea.Get();
     const bool built = pump && pump->IsBuilt();
     if (pump && !built) pump->GetObject().SetActive(false);
@@ -58,7 +60,8 @@ void OilDeposit::ShowConstructionArea() {
         pump->GetObject().SetActive(true);
         pump->TryAppear();
     }
-    m_lastDig = {HybridSaveManager::CurrentLevel(), m_interactionID, s_depositsStarted};
+    const int started = GameManager::Exist() ? GameManager::Instance()->GetOilDepositQuantity() : s_depositsStarted;
+    m_lastDig = {HybridSaveManager::CurrentLevel(), m_interactionID, started};
     ++m_digs;
 }
 

@@ -13,8 +13,10 @@
 // pump was not built starts undrilled again.
 //
 // The count of deposits started in the stage: every deposit adds one at its
-// first frame (DepositsStarted); the stage's loader sets it back to 0 when
-// it loads a stage (ResetDepositCount) — until the game manager owns it.
+// first frame to the game manager's count (which restarts with every stage)
+// and "dig" reports that count; without a game manager (a stage loaded on
+// its own) the deposits keep the count themselves (DepositsStarted,
+// ResetDepositCount).
 
 #include <string>
 

@@ -14,6 +14,8 @@
 #include "game/flow/game_screen_manager.h"
 #include "game/flow/level_complete_analytics.h"
 #include "game/flow/level_manager.h"
+#include "game/areas/truck.h"
+#include "game/player/player.h"
 #include "game/tutorial/ftue_controller.h"
 
 namespace OilField {
@@ -29,7 +31,28 @@ BRCore::Umbrella::GameCoreAccess::ProgressManagerAccess* Progress() {
 
 void GameManager::Reflect(engine::Fields& f) { f("m_canvas", m_canvas); }
 
+namespace {
+// The stage's player and truck reach the game manager through these; each
+// looks the manager up when it is called, so none outlives it.
+void ConnectStageComponents() {
+    PlayerHooks::startGame = [] {
+        if (GameManager::Exist()) GameManager::Instance()->StartGame();
+    };
+    PlayerHooks::sendStartGameEvent = [] {
+        if (GameManager::Exist()) GameManager::Instance()->SendStartGameEvent();
+        else GameplayEvents::SendGameStartedEvent();
+    };
+    PlayerHooks::openLevelEndEvent = [](int oilBarrels, int jerryCans) {
+        LevelCompelteAnalytics::OpenLevelEndEvent(oilBarrels, jerryCans);
+    };
+    Truck::SetStageCompleteHandler([] {
+        if (GameManager::Exist()) GameManager::Instance()->StageComplete();
+    });
+}
+}  // namespace
+
 void GameManager::Init() {
+    ConnectStageComponents();
     if (auto* stack = BRUserInterface::ScreenManager::Instance()) stack->SetRootCanvas(m_canvas.Get());
     GameScreenManager::PushScreen(ScreenID::START_SCREEN, false);
 }

@@ -12,6 +12,8 @@
 //                 raises LevelComplete) after the level's last stage or the
 //                 stage-complete screen otherwise, raises StageComplete and
 //                 saves.
+//   (Init also connects the stage's player and truck to this manager:
+//   PlayerHooks and Truck's stage-complete handler.)
 //   Restart       unloads the finished stage and then loads the current one;
 //                 at once the start screen comes back, RestartedGame is
 //                 raised and the oil-deposit count restarts.

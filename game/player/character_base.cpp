@@ -96,7 +96,10 @@ engine::Routine CharacterBase::DrillSequence(IDrillSite* site, engine::Ref<engin
     // Shared flags: the callbacks may outlive this routine.
     auto ready = std::make_shared<bool>(m_characterAnimator == nullptr);
     if (m_characterAnimator) m_characterAnimator->PlayDrillReady([ready] { *ready = true; });
-    co_await engine::Until{[ready] { return *ready; }};
+    // Frame by frame rather than co_await Until{lambda}: GCC 12 destroys the
+    // lambda of such a temporary twice (seen under ASan).
+    do co_await engine::NextFrame{};
+    while (!*ready);
 
     ::Brelvo::TriggerHapticsBurst(10, 0.1f, BRCore::HapticType::MEDIUM, false);
     engine::Vector3 away = start - target;
@@ -110,7 +113,8 @@ engine::Routine CharacterBase::DrillSequence(IDrillSite* site, engine::Ref<engin
     BRGameplay::AutoExtensions::AutoMoveTo(me, me.Position(), pushBack, DRILL_PUSH_BACK_TIME, BRGameplay::BREase::IN_OUT_SINE,
                                            {}, [back] { *back = true; });
     if (auto* camera = CameraController::GetLevelCameraController()) camera->ChangeCamera(VirtualCameraType::FOLLOW);
-    co_await engine::Until{[back] { return *back; }};
+    do co_await engine::NextFrame{};
+    while (!*back);
     AllowMovement(BLOCK_DRILLING);
     m_isDrilling = false;
 }

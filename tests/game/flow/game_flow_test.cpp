@@ -1,9 +1,12 @@
 // A three-stage level of the shipped main scene played by script: the test
 // stands in for the player (it starts the game on the intro) and for the
-// truck (it completes the stage).
+// truck (it completes the stage). The stages are bare scene roots in a copy
+// of the shipped content, so only the flow runs.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,12 +31,30 @@
 #include "gameplay_toolkit/register_types.h"
 #include "player_services/register_types.h"
 #include "tests/game/support/game_store.h"
+#include "tests/support/temp_folder.h"
 
 using namespace OilField;
 
 namespace {
 
+// The shipped content with a level list of bare stages: four levels, the
+// third of three stages.
+void WriteBareStages(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    fs::copy(WELLDRIVER_CONTENT_DIR, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(root / "Resources/Levels/LevelList.json") << R"({"type": "MultiSceneListData", "fields": {"levels": [
+        {"clientId": "oilfield_a", "scenes": ["Stage_A", "Stage_B"]},
+        {"clientId": "oilfield_b", "scenes": ["Stage_C"]},
+        {"clientId": "oilfield_c", "scenes": ["Stage_B", "Stage_C", "Stage_A"]},
+        {"clientId": "oilfield_d", "scenes": ["Stage_C", "Stage_A"]}]}})";
+    for (const char* name : {"Stage_A", "Stage_B", "Stage_C"})
+        std::ofstream(root / "Scenes" / (std::string(name) + ".json"))
+            << R"({"objects": [{"name": ")" << name << R"( Root", "components": [{"type": "SceneRoot", "fields": {
+                   "m_startPosition": [0, 0, -20], "m_endPosition": [0, 0, 20], "m_endPointForward": [0, 0, 1]}}]}]})";
+}
+
 struct GameFlowTest : ::testing::Test {
+    test_support::TempFolder content;
     test_game::GameStore game;
     // Templates are made through the shared registry, as in the game.
     engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
@@ -45,7 +66,8 @@ struct GameFlowTest : ::testing::Test {
         BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
         RegisterGameTypes(registry);
-        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+        WriteBareStages(content.Path());
+        engine::Resources::SetRoot(content.Path());
         engine::Resources::SetRegistry(&registry);
         game.engine.GetSubsystem<engine::SceneManager>().SetRegistry(&registry);
         GameplayEvents::IntroEvent.Add([this] {

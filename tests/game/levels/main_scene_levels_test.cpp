@@ -1,6 +1,6 @@
 // The shipped main scene's level order and scene handler over the
-// placeholder stages: a level of two stages loads and unloads stage by
-// stage, and the level order loops its last two levels.
+// shipped stages: a level of two stages loads and unloads stage by stage,
+// and the level order loops its last two levels.
 
 #include <gtest/gtest.h>
 
@@ -59,29 +59,30 @@ TEST_F(MainSceneLevelsTest, StagesOfALevelLoadOneAfterAnotherAndTheOrderLoops) {
     engine.DestroyImmediate(*engine.FindObject("GameManager"));
     LevelOrderManager& order = *LevelOrderManager::Instance();
     SceneHandler& handler = *SceneHandler::Instance();
-    ASSERT_EQ(order.GetlevelCount(), 4);
-    EXPECT_EQ(order.GetStageCount(0), 2);
-    // Four levels, the last two repeat: 4 -> 2, 5 -> 3, 6 -> 2.
-    EXPECT_EQ(order.GetScenes(4, 1), Names{"Stage_C"});
-    EXPECT_EQ(order.GetScenes(5, 0), Names{"Stage_C"});
-    EXPECT_EQ(order.GetScenes(6, 2), Names{"Stage_A"});
+    ASSERT_EQ(order.GetlevelCount(), 3);
+    EXPECT_EQ(order.GetStageCount(0), 1);
+    EXPECT_EQ(order.GetStageCount(1), 2);
+    // Three levels, the last two repeat: 3 -> 1, 4 -> 2, 5 -> 1.
+    EXPECT_EQ(order.GetScenes(3, 1), Names{"Field_B2"});
+    EXPECT_EQ(order.GetScenes(4, 0), Names{"Field_C1"});
+    EXPECT_EQ(order.GetScenes(5, 0), Names{"Field_B1"});
 
-    for (int stage = 0; stage < order.GetStageCount(0); ++stage) {
+    for (int stage = 0; stage < order.GetStageCount(1); ++stage) {
         SCOPED_TRACE(stage);
-        const std::string key = LevelOrderManager::GetSenarioKey(0, stage);
+        const std::string key = LevelOrderManager::GetSenarioKey(1, stage);
         bool loaded = false;
-        handler.LoadScenario(key, order.GetScenes(0, stage), [&] { loaded = true; });
+        handler.LoadScenario(key, order.GetScenes(1, stage), [&] { loaded = true; });
         engine.Step();
         engine.Step();
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(Loaded(), (Names{"MainScene", stage == 0 ? "Stage_A" : "Stage_B"}));
+        EXPECT_EQ(Loaded(), (Names{"MainScene", stage == 0 ? "Field_B1" : "Field_B2"}));
         ASSERT_EQ(handler.GetAllRootsForScenario(key).size(), 1u);
         handler.UnloadScenario(key);
         engine.Step();
         EXPECT_EQ(Loaded(), Names{"MainScene"});
     }
-    // The second stage started where the first ended: Stage_A runs 40 units along z.
-    EXPECT_NEAR(handler.LastScenarioStartlPosition().z, 40.0f, 1e-3f);
+    // The second stage started where the first ended: Field_B1 runs 60 units along z.
+    EXPECT_NEAR(handler.LastScenarioStartlPosition().z, 60.0f, 1e-3f);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The shipped game played in-process by the bot through the finger alone:
+// boot, main scene, the first level's stage to the truck driving off.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core_framework/events/br_load_events.h"
+#include "core_framework/events/core_events.h"
+#include "core_framework/facades/umbrella.h"
+#include "core_framework/loading/br_load_game_settings.h"
+#include "core_framework/register_types.h"
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/frame_clock.h"
+#include "engine/platform/preference_store.h"
+#include "engine/register_types.h"
+#include "engine/scene/scene_manager.h"
+#include "game/autoplay/bot_player.h"
+#include "game/autoplay/play_report.h"
+#include "engine/input/pointer_input.h"
+#include "engine/ui/display.h"
+#include "game/player/player.h"
+#include "game/player/player_input.h"
+#include "game/events/gameplay_events.h"
+#include "game/register_types.h"
+#include "gameplay_toolkit/register_types.h"
+
+namespace {
+
+// TEMPORARY until the toolkit's joystick is on main: finger 0 steers the
+// player input as the joystick will (offset from where it went down, in
+// screen widths, a full push at 0.3).
+struct StickStandIn : engine::Component {
+    engine::Vector2 origin;
+    void OnUpdate() override {
+        auto& in = GetEngine().GetSubsystem<engine::PointerInput>();
+        auto* input = GetComponent<OilField::PlayerInput>();
+        const float w = static_cast<float>(GetEngine().GetSubsystem<engine::Display>().Width());
+        if (in.GetPointerDown(0)) origin = in.Position(0);
+        if (in.GetPointer(0)) {
+            const engine::Vector2 p = in.Position(0);
+            input->ControlChanged({(p.x - origin.x) / w / 0.3f, (p.y - origin.y) / w / 0.3f});
+        } else {
+            input->ControlStop();
+        }
+    }
+};
+
+struct BotPlayTest : ::testing::Test {
+    engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
+    engine::MemoryPreferenceStore preferences;
+    std::unique_ptr<engine::Engine> engine;
+    std::ostringstream lines;
+
+    BotPlayTest() {
+        engine::RegisterEngineTypes(registry);
+        BRCore::RegisterCoreTypes(registry);
+        BRGameplay::RegisterToolkitTypes(registry);
+        OilField::RegisterGameTypes(registry);
+        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+        engine::Resources::SetRegistry(&registry);
+        engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));
+        engine->SetPreferences(&preferences);
+        engine->GetSubsystem<engine::SceneManager>().SetRegistry(&registry);
+        std::string error;
+        EXPECT_TRUE(OilField::ApplyGamePhysics(*engine, &error)) << error;
+    }
+    ~BotPlayTest() override {
+        engine.reset();
+        BRCore::CoreEvents::RemoveAllListenersForTesting();
+        BRGameCore::BRLoadEvents::RemoveAllListenersForTesting();
+        BRGameCore::LoadGame::BRLoadGameSettings::ResetForTesting();
+        OilField::GameplayEvents::RemoveAllListenersForTesting();
+        engine::Resources::ClearCache();
+        engine::Resources::SetRegistry(nullptr);
+        engine::Resources::SetRoot({});
+    }
+};
+
+TEST_F(BotPlayTest, TheFirstLevelIsPlayedToTheTruckLeaving) {
+    ASSERT_TRUE(engine->GetSubsystem<engine::SceneManager>().LoadScene("Boot"));
+    OilField::BotPlayer bot(7);
+    OilField::PlayReport report(lines);
+    int frame = 0;
+    for (; frame < 20000 && report.LevelsCompleted() == 0; ++frame) {
+        if (auto* p = engine->FindFirst<OilField::Player>(); p && !p->GetComponent<StickStandIn>())
+            p->GetObject().AddComponent<StickStandIn>();
+        bot.Step(*engine);
+        engine->Step();
+        report.Observe(*engine);
+    }
+    const std::string said = lines.str();
+    std::printf("%s", said.c_str());
+    ASSERT_EQ(report.LevelsCompleted(), 1) << said << "bot: " << OilField::BotPlayer::GoalName(bot.CurrentGoal());
+    for (const char* moment : {"level 1 stage 1 (Field_A1): intro", "drilled depositA", "built pumpA (oil pump)",
+                               "connected pumpA to centralStation", "centralStation produced an oil barrel",
+                               "built plantArea (distillation plant)", "plantArea produced a jerry can", "truck full",
+                               "stage complete: level 1 stage 1", "level complete: level 1"})
+        EXPECT_NE(said.find(moment), std::string::npos) << moment << "\n" << said;
+    auto& progress = BRCore::Umbrella::GameCore()->ProgressManager();
+    EXPECT_EQ(progress.GetCurrentLevel(), 1);
+    EXPECT_EQ(progress.GetCurrentStage(), 0);
+}
+
+}  // namespace
