@@ -61,7 +61,7 @@ protected:
 
 TEST_F(AppRun, RunsTheBootSceneForTheAskedFramesAndExitsCleanly) {
     const fs::path data = m_tmp / "data";
-    ASSERT_EQ(Run({"--frames", "120", "--data-dir", data.string(), "--seed", "7"}), 0) << Err();
+    ASSERT_EQ(Run({"--frames", "120", "--data-dir", data.string(), "--seed", "7", "--no-bot"}), 0) << Err();
     const std::string out = Out();
     EXPECT_NE(out.find("t=1s frame=60 "), std::string::npos) << out;
     EXPECT_NE(out.find("t=2s frame=120 "), std::string::npos) << out;
@@ -100,7 +100,7 @@ TEST_F(AppRun, BadCommandLinesAndBrokenContentAreRefused) {
 }
 
 TEST_F(AppRun, InterruptEndsTheRunCleanly) {
-    const pid_t pid = Start({"--frames", "0", "--data-dir", (m_tmp / "data").string()});
+    const pid_t pid = Start({"--frames", "0", "--data-dir", (m_tmp / "data").string(), "--no-bot"});
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (Out().find("t=1s") == std::string::npos && std::chrono::steady_clock::now() < deadline)
@@ -114,7 +114,7 @@ TEST_F(AppRun, BootsThroughTheSplashToTheMainSceneOnceOnFirstAndLaterBoots) {
     const fs::path data = m_tmp / "data";
     for (int boot = 1; boot <= 2; ++boot) {
         SCOPED_TRACE(boot);
-        ASSERT_EQ(Run({"--frames", "300", "--data-dir", data.string()}), 0) << Err();
+        ASSERT_EQ(Run({"--frames", "300", "--data-dir", data.string(), "--no-bot"}), 0) << Err();
         const std::string out = Out();
         auto count = [&](const std::string& what) {
             size_t n = 0;
@@ -126,7 +126,7 @@ TEST_F(AppRun, BootsThroughTheSplashToTheMainSceneOnceOnFirstAndLaterBoots) {
         EXPECT_EQ(count("loading screen closed at frame "), 1u) << out;
         EXPECT_NE(out.find("t=5s frame=300 objects="), std::string::npos) << out;
         // The main scene has loaded the first stage of the saved level.
-        EXPECT_NE(out.find("scenes=MainScene,Stage_A\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("scenes=MainScene,Field_A1\n"), std::string::npos) << out;
         // Headless, the sounds are recorded: the main theme plays once the
         // main scene is up, and the loading pop-up closes with its sound.
         const size_t sounds = out.find("\nsounds ");

@@ -20,6 +20,7 @@
 #include "core_framework/save_data/save_data_manager.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
+#include "tests/support/bare_stages.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -29,8 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t StartSilently(const fs::path& data) {
-    std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--frames", "0", "--data-dir", data.string()};
+pid_t StartSilently(const fs::path& data, const fs::path& content) {
+    std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--frames", "0", "--data-dir", data.string(),
+                                  "--content", content.string(), "--no-bot"};
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
@@ -47,6 +49,10 @@ pid_t StartSilently(const fs::path& data) {
 TEST(KilledRuns, SavedDataAlwaysLoadsAndNeverGoesBackwards) {
     test_support::TempFolder folder;
     const fs::path data = folder.Path() / "data";
+    // Bare stages keep the frames cheap, so the runs reach their periodic
+    // writes (30 s of simulated time) within their short lives.
+    const fs::path content = folder.Path() / "content";
+    test_support::WriteBareStages(WELLDRIVER_CONTENT_DIR, content);
     std::mt19937 random(20261226);
     std::uniform_int_distribution<int> lifetimeMs(30, 600);
     engine::LogCapture log;  // the checks below read the store, quietly
@@ -54,7 +60,7 @@ TEST(KilledRuns, SavedDataAlwaysLoadsAndNeverGoesBackwards) {
     int lastBootCount = 0;
     int advanced = 0;
     for (int run = 0; run < 200; ++run) {
-        const pid_t pid = StartSilently(data);
+        const pid_t pid = StartSilently(data, content);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(lifetimeMs(random)));
         ::kill(pid, SIGKILL);

@@ -27,6 +27,7 @@
 #include "game/player/player.h"
 #include "game/player/player_input.h"
 #include "game/events/gameplay_events.h"
+#include "game/events/hybrid_save_manager.h"
 #include "game/register_types.h"
 #include "gameplay_toolkit/register_types.h"
 
@@ -72,6 +73,8 @@ struct BotPlayTest : ::testing::Test {
     }
     ~BotPlayTest() override {
         engine.reset();
+        // The finished stage's level is held until the next stage loads; this test ends before.
+        OilField::HybridSaveManager::ReleaseLevel();
         BRCore::CoreEvents::RemoveAllListenersForTesting();
         BRGameCore::BRLoadEvents::RemoveAllListenersForTesting();
         BRGameCore::LoadGame::BRLoadGameSettings::ResetForTesting();
@@ -95,7 +98,6 @@ TEST_F(BotPlayTest, TheFirstLevelIsPlayedToTheTruckLeaving) {
         report.Observe(*engine);
     }
     const std::string said = lines.str();
-    std::printf("%s", said.c_str());
     ASSERT_EQ(report.LevelsCompleted(), 1) << said << "bot: " << OilField::BotPlayer::GoalName(bot.CurrentGoal());
     for (const char* moment : {"level 1 stage 1 (Field_A1): intro", "drilled depositA", "built pumpA (oil pump)",
                                "connected pumpA to centralStation", "centralStation produced an oil barrel",

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,27 +29,12 @@
 #include "gameplay_toolkit/register_types.h"
 #include "player_services/register_types.h"
 #include "tests/game/support/game_store.h"
+#include "tests/support/bare_stages.h"
 #include "tests/support/temp_folder.h"
 
 using namespace OilField;
 
 namespace {
-
-// The shipped content with a level list of bare stages: four levels, the
-// third of three stages.
-void WriteBareStages(const std::filesystem::path& root) {
-    namespace fs = std::filesystem;
-    fs::copy(WELLDRIVER_CONTENT_DIR, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ofstream(root / "Resources/Levels/LevelList.json") << R"({"type": "MultiSceneListData", "fields": {"levels": [
-        {"clientId": "oilfield_a", "scenes": ["Stage_A", "Stage_B"]},
-        {"clientId": "oilfield_b", "scenes": ["Stage_C"]},
-        {"clientId": "oilfield_c", "scenes": ["Stage_B", "Stage_C", "Stage_A"]},
-        {"clientId": "oilfield_d", "scenes": ["Stage_C", "Stage_A"]}]}})";
-    for (const char* name : {"Stage_A", "Stage_B", "Stage_C"})
-        std::ofstream(root / "Scenes" / (std::string(name) + ".json"))
-            << R"({"objects": [{"name": ")" << name << R"( Root", "components": [{"type": "SceneRoot", "fields": {
-                   "m_startPosition": [0, 0, -20], "m_endPosition": [0, 0, 20], "m_endPointForward": [0, 0, 1]}}]}]})";
-}
 
 struct GameFlowTest : ::testing::Test {
     test_support::TempFolder content;
@@ -66,7 +49,7 @@ struct GameFlowTest : ::testing::Test {
         BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
         RegisterGameTypes(registry);
-        WriteBareStages(content.Path());
+        test_support::WriteBareStages(WELLDRIVER_CONTENT_DIR, content.Path());
         engine::Resources::SetRoot(content.Path());
         engine::Resources::SetRegistry(&registry);
         game.engine.GetSubsystem<engine::SceneManager>().SetRegistry(&registry);
