@@ -30,6 +30,7 @@
 #include "game/events/hybrid_save_manager.h"
 #include "game/register_types.h"
 #include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ struct BotPlayTest : ::testing::Test {
     BotPlayTest() {
         engine::RegisterEngineTypes(registry);
         BRCore::RegisterCoreTypes(registry);
+        BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
         OilField::RegisterGameTypes(registry);
         engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);

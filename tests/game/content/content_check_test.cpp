@@ -23,6 +23,7 @@
 #include "game/register_types.h"
 #include "gameplay_toolkit/levels/level_order_manager.h"
 #include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct ContentCheck : ::testing::Test {
     ContentCheck() {
         engine::RegisterEngineTypes(registry);
         BRCore::RegisterCoreTypes(registry);
+        BRServices::RegisterServiceTypes(registry);
         BRGameplay::RegisterToolkitTypes(registry);
         OilField::RegisterGameTypes(registry);
         engine::Resources::SetRoot(root);
