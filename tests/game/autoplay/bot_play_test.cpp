@@ -12,13 +12,11 @@
 #include "core_framework/events/core_events.h"
 #include "core_framework/facades/umbrella.h"
 #include "core_framework/loading/br_load_game_settings.h"
-#include "core_framework/register_types.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_clock.h"
 #include "engine/platform/preference_store.h"
-#include "engine/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "game/autoplay/bot_player.h"
 #include "game/autoplay/play_report.h"
@@ -29,8 +27,7 @@
 #include "game/events/gameplay_events.h"
 #include "game/events/hybrid_save_manager.h"
 #include "game/register_types.h"
-#include "gameplay_toolkit/register_types.h"
-#include "player_services/register_types.h"
+#include "tests/game/support/content_types.h"
 
 namespace {
 
@@ -60,11 +57,7 @@ struct BotPlayTest : ::testing::Test {
     std::ostringstream lines;
 
     BotPlayTest() {
-        engine::RegisterEngineTypes(registry);
-        BRCore::RegisterCoreTypes(registry);
-        BRServices::RegisterServiceTypes(registry);
-        BRGameplay::RegisterToolkitTypes(registry);
-        OilField::RegisterGameTypes(registry);
+        test_game::RegisterAllContentTypes(registry);
         engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
         engine::Resources::SetRegistry(&registry);
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));

@@ -11,19 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "core_framework/register_types.h"
 #include "engine/content/instantiate.h"
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
-#include "engine/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "game/events/hybrid_save_manager.h"
 #include "game/register_types.h"
+#include "tests/game/support/content_types.h"
 #include "gameplay_toolkit/levels/level_order_manager.h"
-#include "gameplay_toolkit/register_types.h"
-#include "player_services/register_types.h"
 
 namespace {
 
@@ -39,11 +36,7 @@ struct ContentCheck : ::testing::Test {
     fs::path root = WELLDRIVER_CONTENT_DIR;
 
     ContentCheck() {
-        engine::RegisterEngineTypes(registry);
-        BRCore::RegisterCoreTypes(registry);
-        BRServices::RegisterServiceTypes(registry);
-        BRGameplay::RegisterToolkitTypes(registry);
-        OilField::RegisterGameTypes(registry);
+        test_game::RegisterAllContentTypes(registry);
         engine::Resources::SetRoot(root);
         engine::Resources::SetRegistry(&registry);
     }
