@@ -1,4 +1,5 @@
 #include "tests/peers/backend_peer.h"
+#include "tests/peers/ingestion_parser.h"
 
 
 #include <httplib.h>
@@ -114,6 +115,7 @@ struct BackendPeer::Impl {
     std::map<std::string, json> players;
     std::vector<json> consents;
     std::vector<ReceivedRequest> received;
+    std::vector<json> ingested;
 
     PeerReply TakeReply(const std::string& endpoint) {
         for (auto it = queued.begin(); it != queued.end(); ++it) {
@@ -135,6 +137,7 @@ struct BackendPeer::Impl {
     }
 
     void Handle(const httplib::Request& req, httplib::Response& res);
+    void Ingest(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
     void Answer(const PeerReply& reply, ReceivedRequest& record, const json& args, httplib::Response& res);
 };
 
@@ -303,6 +306,41 @@ void BackendPeer::Impl::Answer(const PeerReply& reply, ReceivedRequest& record, 
     return error(404, "No such resource");
 }
 
+void BackendPeer::Impl::Ingest(const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
+    ReceivedRequest record;
+    record.method = req.method;
+    record.path = req.path.size() > 1 ? req.path.substr(1) : std::string{};
+    record.contentType = req.get_header_value("Content-Type");
+    IngestionParser parser;
+    reader([&](const char* data, size_t size) {
+        record.body.append(data, size);
+        parser.Feed(data, size);
+        return true;
+    });
+    bool wellFormed = parser.Finish();
+    std::lock_guard lock(mutex);
+    PeerReply reply = TakeReply(Split(record.path, '/').front());
+    auto send = [&](int status, const std::string& body) {
+        res.status = status;
+        res.set_content(body, "application/json");
+        record.answeredStatus = status;
+    };
+    if (reply.kind == PeerReply::Kind::Status || reply.kind == PeerReply::Kind::NonJson) {
+        send(reply.status, json{{"message", reply.message}}.dump());
+    } else if (reply.kind == PeerReply::Kind::Drop) {
+        record.answeredStatus = 0;
+        res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+    } else if (!wellFormed) {
+        send(400, json{{"message", "malformed batch"}}.dump());
+    } else {
+        for (const json& e : parser.Events()) ingested.push_back(e);
+        send(200, json{{"accepted", parser.Events().size()}}.dump());
+    }
+    received.push_back(std::move(record));
+    changed.notify_all();
+}
+
 BackendPeer::BackendPeer() : BackendPeer(Options{}) {}
 
 BackendPeer::BackendPeer(Options options) : m_impl(std::make_unique<Impl>()), m_https(options.https) {
@@ -314,6 +352,10 @@ BackendPeer::BackendPeer(Options options) : m_impl(std::make_unique<Impl>()), m_
     Impl* impl = m_impl.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->Handle(req, res); };
     m_impl->server->Get(".*", handler);
+    m_impl->server->Post("/brelvo-uat-events(/.*)?",
+                         [impl](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                             impl->Ingest(req, res, reader);
+                         });
     m_impl->server->Post(".*", handler);
     m_impl->server->Put(".*", handler);
     m_impl->server->Delete(".*", handler);
@@ -405,6 +447,11 @@ std::vector<std::string> BackendPeer::ConsentElements() const {
 std::vector<ReceivedRequest> BackendPeer::Received() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->received;
+}
+
+std::vector<json> BackendPeer::IngestedEvents() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->ingested;
 }
 
 size_t BackendPeer::ReceivedCount() const {

@@ -10,6 +10,9 @@
 //   GET  games-settings      the settings document
 //   PUT  gdpr/consent        stores the consent elements (signed)
 //   POST analytics           the analytics ingestion address (not the backend protocol)
+//   POST brelvo-uat-events   the analytics batch ingestion: JSON objects back to back,
+//                            read as they arrive (IngestionParser); 200 with the count,
+//                            400 for a malformed batch, or what a queued reply says
 //
 // GET requests carry the payload in the query, others in the JSON body with
 // "?auth_player_id=" in the query. A request that names a player must carry
@@ -34,6 +37,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace peers {
 
@@ -112,6 +117,8 @@ public:
     std::vector<std::string> ConsentElements() const;                          // JSON texts
 
     std::vector<ReceivedRequest> Received() const;
+    // Every analytics event of the batches the ingestion endpoint accepted, in arrival order.
+    std::vector<nlohmann::json> IngestedEvents() const;
     size_t ReceivedCount() const;
     // Blocks until `count` requests arrived or `timeoutMs` passed.
     bool WaitForRequests(size_t count, int64_t timeoutMs) const;

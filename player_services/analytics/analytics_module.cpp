@@ -1,0 +1,42 @@
+#include "player_services/analytics/analytics_module.h"
+
+#include "backend_client/server/server.h"
+#include "core_framework/loading/br_load_game_settings.h"
+#include "core_framework/startup/bootstrap.h"
+#include "core_framework/startup/startup_modules.h"
+#include "core_framework/ui/pop_up_base.h"
+#include "engine/platform/paths.h"
+#include "player_services/analytics/analytics_manager.h"
+#include "player_services/analytics/closed_schemas.h"
+#include "player_services/analytics/open_schemas.h"
+
+namespace BRAnalytics {
+
+void InstallAnalyticsHooks() {
+    BRCore::UI::PopUpBase::SetSchemaFactory(
+        {typeid(PlayerPopupSchema), []() -> std::shared_ptr<BRCore::UI::IPopupSchema> {
+             return std::make_shared<PlayerPopupSchema>();
+         }});
+    AnalyticsManager::RegisterRecordAdapter(
+        typeid(BRGameCore::LoadGame::GameLoadedSchema), [](const BRCore::IAnalyticsEvent& e) -> std::shared_ptr<BaseSchema> {
+            const auto& loaded = static_cast<const BRGameCore::LoadGame::GameLoadedSchema&>(e);
+            return std::make_shared<GameLoadedSchema>(loaded.GameBootCount(), loaded.GameSettingsReceived());
+        });
+}
+
+void RegisterAnalyticsModule(BRCore::StartupModules& modules, FirehoseConfigSource settings) {
+    InstallAnalyticsHooks();
+    modules.analytics = [settings](BRCore::Bootstrap& boot) -> std::unique_ptr<BRCore::IAnalyticsManager> {
+        AnalyticsManager::Context context;
+        context.store = boot.SaveData();
+        context.settings = settings;
+        context.firehose.engine = &boot.GetEngine();
+        context.firehose.server = dynamic_cast<BRServer::Server*>(boot.Server());
+        context.firehose.outboxFile = engine::DataFolder() / AnalyticsOutbox::FILE_NAME;
+        auto manager = std::make_unique<AnalyticsManager>(std::move(context));
+        manager->Initialize();
+        return manager;
+    };
+}
+
+}  // namespace BRAnalytics

@@ -1,0 +1,26 @@
+#pragma once
+// The analytics layer's part of start-up: fills the analytics slot of
+// StartupModules with a factory that makes and initialises the
+// AnalyticsManager (over the saved-data store, the backend client, the
+// engine and an outbox in the data folder), installs the pop-up base's
+// record factory ("player_popup"), and the adapters that turn the records
+// of lower layers (the load gate's "game_loaded") into this layer's.
+//
+// `settings` answers the "firehoseSettings" record of the document in
+// force; without one analytics runs without providers.
+
+#include "player_services/analytics/firehose_config.h"
+
+namespace BRCore {
+class StartupModules;
+}
+
+namespace BRAnalytics {
+
+void RegisterAnalyticsModule(BRCore::StartupModules& modules, FirehoseConfigSource settings);
+
+// The pop-up factory and the lower layers' record adapters alone (done by
+// RegisterAnalyticsModule too; tests that build the manager themselves call it).
+void InstallAnalyticsHooks();
+
+}  // namespace BRAnalytics
