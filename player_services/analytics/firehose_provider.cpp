@@ -129,6 +129,17 @@ void FirehoseProvider::SendEventsToHTTP() {
 
 void FirehoseProvider::AddEventToServer(const std::string& url, const std::string& body, int64_t batchId) {
     if (!m_context.server) return;
+    // The queue merges a request into an unanswered one with the same
+    // address and body, which would deliver two identical batches (the same
+    // events in the same millisecond) once. Such a batch waits in the
+    // outbox until the first is answered.
+    for (int64_t other : m_inFlight) {
+        const AnalyticsOutbox::Batch* b = m_outbox.FindBatch(other);
+        if (other != batchId && b && b->body == body) {
+            m_held.push_back(batchId);
+            return;
+        }
+    }
     BRServer::Request request;
     request.method = "POST";
     request.urlOverride = url;
@@ -162,12 +173,24 @@ void FirehoseProvider::EventErrorCallback(int64_t batchId, const BRCore::JsonObj
         m_outbox.RemoveBatch(batchId);
     }
     m_outbox.Save();
+    ResendHeldBatches();
 }
 
 void FirehoseProvider::EventSuccessCallback(int64_t batchId) {
     std::erase(m_inFlight, batchId);
     m_outbox.RemoveBatch(batchId);
     m_outbox.Save();
+    ResendHeldBatches();
+}
+
+void FirehoseProvider::ResendHeldBatches() {
+    // Only the batches held back in this run; failed ones wait for the next flush.
+    std::vector<int64_t> held;
+    held.swap(m_held);
+    std::string endpoint = GetAPIEndPoint();
+    for (int64_t id : held)
+        if (const AnalyticsOutbox::Batch* b = m_outbox.FindBatch(id); b && ShouldSendEvents() && !endpoint.empty())
+            AddEventToServer(endpoint, std::string(b->body), id);
 }
 
 void FirehoseProvider::ResendPendingBatches() {

@@ -95,6 +95,7 @@ public:
 private:
     void TryFlushCacheOnNewEvents();
     void SyncCacheToOutbox();
+    void ResendHeldBatches();
 
     Context m_context;
     AnalyticProviderLocalStorage m_localStorage;
@@ -103,6 +104,7 @@ private:
     AnalyticsOutbox m_outbox;
     bool m_cacheChanged = false;
     std::vector<int64_t> m_inFlight;  // batches queued in this run and not answered yet
+    std::vector<int64_t> m_held;      // batches waiting for an identical one in flight
     engine::Ref<FirehoseOutboxWriter> m_writer;
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };
