@@ -6,6 +6,7 @@
 #include "core_framework/startup/startup_modules.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/scene_object.h"
+#include "player_services/analytics/analytics_module.h"
 #include "player_services/audio/audio_interface.h"
 #include "player_services/audio/audio_manager.h"
 #include "player_services/audio/audio_sound_list.h"
@@ -30,6 +31,7 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
 }
 
 void RegisterServiceModules(BRCore::StartupModules& modules) {
+    BRAnalytics::RegisterAnalyticsModule(modules);
     modules.text = [](BRCore::Bootstrap&) {
         auto text = std::make_unique<BRLocalisation::TextManager>();
         text->Initialise();

@@ -1,5 +1,7 @@
 #include "game/areas/oil_deposit.h"
 
+#include "game/analytics/generic_analytics.h"
+
 #include "engine/content/fields.h"
 #include "engine/core/time.h"
 #include "engine/particles/particle_system.h"
@@ -63,6 +65,17 @@ void OilDeposit::ShowConstructionArea() {
     const int started = GameManager::Exist() ? GameManager::Instance()->GetOilDepositQuantity() : s_depositsStarted;
     m_lastDig = {HybridSaveManager::CurrentLevel(), m_interactionID, started};
     ++m_digs;
+    OilDespositAnalytics::Dug(m_lastDig);
+}
+
+void OilDespositAnalytics::Dug(const OilDeposit::DigReport& report) {
+    const std::string name(EVENT_NAME);
+    int key = GameAnalytics::Open(name);
+    GameAnalytics::Close(key, name, [&](BRAnalytics::GenericEvent& e) {
+        e.SetIntParam(0, report.level);
+        e.SetStringParam(0, report.interactionID);
+        e.SetIntParam(1, report.deposits);
+    });
 }
 
 void OilDeposit::OnPumpBuilt() {

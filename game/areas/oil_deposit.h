@@ -84,4 +84,12 @@ private:
     static inline int s_depositsStarted = 0;
 };
 
+// The "dig" report of a drilling: the level, the deposit's id and how many
+// deposits have started in the stage so far, sent when the pump area shows.
+class OilDespositAnalytics {
+public:
+    static constexpr std::string_view EVENT_NAME = "dig";
+    static void Dug(const OilDeposit::DigReport& report);
+};
+
 }  // namespace OilField

@@ -7,7 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
+#include "game/analytics/generic_analytics.h"
 #include "game/events/hybrid_save_manager.h"
+#include "game/resources/resource_item_data.h"
 #include "game/player/character_base.h"
 #include "game/resources/character_bag.h"
 #include "game/tutorial/ftue_controller.h"
@@ -113,12 +115,41 @@ void ConstructionArea::Build(bool loadFromStart) {
     }
     HybridSaveManager::SaveBool(BuiltKey(), true);
     ::Brelvo::Save();
+    if (!loadFromStart) SendUpgradeAnalytics();
+}
+
+void ConstructionArea::SendUpgradeAnalytics() {
+    // Before the stage index moves on: the costs of the stage just paid.
+    int oilCost = 0, gasCost = 0;
+    int stage = CurrentStage();
+    if (stage >= 0 && stage < StageCount()) {
+        for (const PurchaseAreaData& row : m_upgradeBuildingDatas[static_cast<size_t>(stage)].purchaseAreaData) {
+            auto data = row.m_data.Get();
+            if (!data) continue;
+            if (data->type == ResourceType::OIL_BARREL) oilCost += row.m_quantityMax;
+            else if (data->type == ResourceType::JERRY_CAN) gasCost += row.m_quantityMax;
+        }
+    }
+    ConstructionAnalytics::Built(m_interactionID, oilCost, gasCost, stage);
+}
+
+void ConstructionAnalytics::Built(const std::string& machineID, int oilCost, int gasCost, int upgradeLevel) {
+    const std::string name(EVENT_NAME);
+    int key = GameAnalytics::Open(name);
+    GameAnalytics::Close(key, name, [&](BRAnalytics::GenericEvent& e) {
+        e.SetIntParam(0, HybridSaveManager::CurrentLevel());
+        e.SetStringParam(0, machineID);
+        e.SetIntParam(1, upgradeLevel);
+        e.SetIntParam(2, oilCost);
+        e.SetIntParam(3, gasCost);
+    });
 }
 
 void ConstructionArea::TryUpgrade() {
     IBuildableMachine* machine = m_activeBuiltMachine.Get();
     if (StageCount() <= 1 || !machine || !machine->HasUpgrades() || !machine->TryUpgrade()) return;
     if (FTUEController* tutorial = FTUEController::GetLevelController()) tutorial->RegisterMachineUpgraded(*this);
+    SendUpgradeAnalytics();
     HidePurchaseEffects();
 }
 

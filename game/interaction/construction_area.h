@@ -50,6 +50,8 @@ public:
     IBuildableMachine* BuiltMachine() const { return m_activeBuiltMachine.Get(); }
     void Build(bool loadFromStart);
     void TryUpgrade();
+    // The "upgrade" event of the stage just paid (built or upgraded in play).
+    void SendUpgradeAnalytics();
     // Where the push-out would take a player at `position` (its own height
     // kept); the position itself when it is outside the trigger's box.
     engine::Vector3 PushOutTarget(const engine::Vector3& position) const;
@@ -70,6 +72,14 @@ private:
     engine::Ref<CharacterBase> m_player;
     engine::Ref<IBuildableMachine> m_activeBuiltMachine;
     bool m_machineIsBuilt = false;
+};
+
+// The "upgrade" report: the level, the machine's id, the stage just paid
+// and its oil and gas costs.
+class ConstructionAnalytics {
+public:
+    static constexpr std::string_view EVENT_NAME = "upgrade";
+    static void Built(const std::string& machineID, int oilCost, int gasCost, int upgradeLevel);
 };
 
 }  // namespace OilField

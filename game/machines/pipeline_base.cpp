@@ -13,6 +13,7 @@
 #include "engine/rope/rope_attachment.h"
 #include "engine/rope/rope_cursor.h"
 #include "engine/rope/rope_solver.h"
+#include "game/analytics/generic_analytics.h"
 #include "game/events/hybrid_save_manager.h"
 #include "game/machines/machine_animator.h"
 #include "game/machines/machine_resource_producer_base.h"
@@ -319,6 +320,7 @@ void RopeSizePulser::Reflect(engine::Fields& f) {
 void PipeAnalytics::Grabbed() {
     m_grabbedPipe = true;
     m_startTime = engine::Time::SinceStart();
+    m_key = GameAnalytics::Open(std::string(EVENT_NAME));
 }
 
 void PipeAnalytics::Connected(const std::string& machineFrom, const std::string& machineTo) {
@@ -329,6 +331,12 @@ void PipeAnalytics::Connected(const std::string& machineFrom, const std::string&
     m_last.seconds = static_cast<int>(engine::Time::SinceStart() - m_startTime);
     ++m_reports;
     m_grabbedPipe = false;
+    GameAnalytics::Close(m_key, std::string(EVENT_NAME), [this](BRAnalytics::GenericEvent& e) {
+        e.SetIntParam(0, m_last.level);
+        e.SetStringParam(0, m_last.machineFrom);
+        e.SetStringParam(1, m_last.machineTo);
+        e.SetIntParam(1, m_last.seconds);
+    });
 }
 
 }  // namespace OilField

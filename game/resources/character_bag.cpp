@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
 #include "game/events/gameplay_events.h"
+#include "game/resources/transaction_analytics.h"
 #include "game/events/hybrid_save_manager.h"
 #include "game/interaction/player_resource_transation_interface.h"
 #include "game/resources/resource_item.h"
@@ -144,6 +145,12 @@ void CharacterBag::AddItem(ResourceItem& resourceItem) {
     if (m_slotDataAddIndex < 0 || m_slotDataAddIndex >= Capacity()) return;
     SlotData& slot = m_slotsData[static_cast<size_t>(m_slotDataAddIndex)];
     if (slot.GetResourceItem()) return;  // IsBagFull was not asked first
+    const ResourceType pickedType = resourceItem.GetResourceType();
+    if (!TransactionAnalytics::IsMidTransaction() || pickedType != m_lastResourceType) {
+        if (TransactionAnalytics::IsMidTransaction()) TransactionAnalytics::TransactionComplete();
+        TransactionAnalytics::TransactionStarted(pickedType, "", 0);
+    }
+    TransactionAnalytics::UpdateTransaction(1);
     slot.AddItem(resourceItem);
     resourceItem.PickUp(GetTransform(), slot.m_position);
     ::Brelvo::TriggerHaptics(BRCore::HapticType::LIGHT);
@@ -153,10 +160,24 @@ void CharacterBag::AddItem(ResourceItem& resourceItem) {
     if (FTUEController* tutorial = FTUEController::GetLevelController()) tutorial->IncreaseNumResourcesCollected(1);
     Save();
     m_lastResourceType = type;
+    m_pickedUpAnalyticsRoutine.Stop();
+    m_pickedUpAnalyticsRoutine = StartRoutine(PickUpCooldown(ANALYTICS_PICKUP_COOLDOWN_TIME));
+}
+
+engine::Routine CharacterBag::PickUpCooldown(float seconds) {
+    co_await engine::Seconds{seconds};
+    if (TransactionAnalytics::IsMidTransaction()) TransactionAnalytics::TransactionComplete();
+    m_pickedUpAnalyticsRoutine = {};
 }
 
 void CharacterBag::DeliverItems(IPlayerResourceTransationInterface& interactionArea) {
-    if (IsBagEmpty() || m_deliverRoutine.IsRunning()) return;
+    if (IsBagEmpty()) return;
+    if (m_pickedUpAnalyticsRoutine.IsRunning() && TransactionAnalytics::IsMidTransaction()) {
+        m_pickedUpAnalyticsRoutine.Stop();
+        m_pickedUpAnalyticsRoutine = {};
+        TransactionAnalytics::TransactionComplete();
+    }
+    if (m_deliverRoutine.IsRunning()) return;
     auto* owner = dynamic_cast<engine::Component*>(&interactionArea);
     if (!owner) return;  // areas are components: their lifetime guards the delivery
     m_deliverRoutine = StartRoutine(DeliverRoutine(engine::Ref<engine::Component>(owner), &interactionArea));
@@ -196,6 +217,8 @@ engine::Routine CharacterBag::DeliverRoutine(engine::Ref<engine::Component> owne
             m_slotsOrder.push_back(i);
             continue;
         }
+        if (!TransactionAnalytics::IsMidTransaction())
+            TransactionAnalytics::TransactionStarted(type, area->GetMachineID(), area->GetMaxRequiredResourceOfType(type));
         slot.RemoveItem();
         area->PreReceiveItem(type);
         engine::Ref<CharacterBag> self(this);
@@ -212,9 +235,16 @@ engine::Routine CharacterBag::DeliverRoutine(engine::Ref<engine::Component> owne
         });
         Compact();
         Save();
+        if (type != m_lastResourceType && TransactionAnalytics::IsMidTransaction()) {
+            TransactionAnalytics::TransactionComplete();
+            TransactionAnalytics::TransactionStarted(type, area->GetMachineID(), area->GetMaxRequiredResourceOfType(type));
+        } else {
+            TransactionAnalytics::UpdateTransaction(-1);
+        }
         m_lastResourceType = type;
         co_await engine::Seconds{m_deliverWaitTimer};
     }
+    if (TransactionAnalytics::IsMidTransaction()) TransactionAnalytics::TransactionComplete();
     m_slotsOrder.clear();
     m_deliverRoutine = {};
 }

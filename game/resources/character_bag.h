@@ -81,6 +81,7 @@ private:
     void RaiseBagValue(ResourceType type);
     engine::Routine DeliverRoutine(engine::Ref<engine::Component> owner, IPlayerResourceTransationInterface* area);
     engine::Routine AnnounceCounts();
+    engine::Routine PickUpCooldown(float seconds);
 
     engine::Ref<engine::Transform> m_attachTransform;
     engine::Vector3 m_bagSize{1, 1, 1};
@@ -90,6 +91,7 @@ private:
     std::vector<int> m_slotsOrder;  // indices of slots passed over by the running delivery
     float m_deliverWaitTimer = 0.1f;
     engine::RoutineHandle m_deliverRoutine;
+    engine::RoutineHandle m_pickedUpAnalyticsRoutine;
     std::string m_playerID;
     ResourceType m_lastResourceType = ResourceType::OIL_BARREL;
     bool m_created = false;

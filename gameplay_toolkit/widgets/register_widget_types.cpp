@@ -4,6 +4,7 @@
 #include "gameplay_toolkit/widgets/camera_auto_fit.h"
 #include "gameplay_toolkit/widgets/fade_widget.h"
 #include "gameplay_toolkit/widgets/frame_counter_widget.h"
+#include "gameplay_toolkit/widgets/in_game_rv_offered_analytics_button.h"
 #include "gameplay_toolkit/widgets/on_screen_indicators.h"
 #include "gameplay_toolkit/widgets/pop_up_full_screen_fade.h"
 #include "gameplay_toolkit/widgets/small_behaviours.h"
@@ -22,6 +23,7 @@ void RegisterWidgetTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<FrameCounterWidget>("FrameCounterWidget");
     registry.RegisterComponent<CameraAutoFit>("CameraAutoFit");
     registry.RegisterComponent<SoundToggleWidget>("SoundToggleWidget");
+    registry.RegisterComponent<InGameRVOfferedAnalyticsButton>("InGameRVOfferedAnalyticsButton");
     registry.RegisterComponent<KillMePlease>("KillMePlease");
     registry.RegisterComponent<TimeStopper>("TimeStopper");
     registry.RegisterComponent<ExecuteOnTrigger>("ExecuteOnTrigger");

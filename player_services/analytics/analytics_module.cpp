@@ -1,11 +1,13 @@
 #include "player_services/analytics/analytics_module.h"
 
 #include "backend_client/server/server.h"
+#include "core_framework/facades/brelvo.h"
 #include "core_framework/loading/br_load_game_settings.h"
 #include "core_framework/startup/bootstrap.h"
 #include "core_framework/startup/startup_modules.h"
 #include "core_framework/ui/pop_up_base.h"
 #include "engine/platform/paths.h"
+#include "game_settings/document/game_settings.h"
 #include "player_services/analytics/analytics_manager.h"
 #include "player_services/analytics/closed_schemas.h"
 #include "player_services/analytics/open_schemas.h"
@@ -24,8 +26,16 @@ void InstallAnalyticsHooks() {
         });
 }
 
+std::optional<FirehoseConfig> FirehoseConfigFromSettingsDocument() {
+    auto document = Brelvo::GetGameSettings<BRGameSettings::GameSettings::GameSettings>();
+    if (!document || !document->firehoseSettings) return std::nullopt;
+    const auto& record = *document->firehoseSettings;
+    return FirehoseConfig{record.enabled, record.countToSend, record.apiEndPoint, record.debugMode};
+}
+
 void RegisterAnalyticsModule(BRCore::StartupModules& modules, FirehoseConfigSource settings) {
     InstallAnalyticsHooks();
+    if (!settings) settings = FirehoseConfigFromSettingsDocument;
     modules.analytics = [settings](BRCore::Bootstrap& boot) -> std::unique_ptr<BRCore::IAnalyticsManager> {
         AnalyticsManager::Context context;
         context.store = boot.SaveData();

@@ -6,8 +6,9 @@
 // record factory ("player_popup"), and the adapters that turn the records
 // of lower layers (the load gate's "game_loaded") into this layer's.
 //
-// `settings` answers the "firehoseSettings" record of the document in
-// force; without one analytics runs without providers.
+// `settings` answers the "firehoseSettings" record; by default it is read
+// from the settings document in force (Brelvo::GetGameSettings). Without
+// one, analytics runs without providers.
 
 #include "player_services/analytics/firehose_config.h"
 
@@ -17,7 +18,10 @@ class StartupModules;
 
 namespace BRAnalytics {
 
-void RegisterAnalyticsModule(BRCore::StartupModules& modules, FirehoseConfigSource settings);
+void RegisterAnalyticsModule(BRCore::StartupModules& modules, FirehoseConfigSource settings = {});
+
+// The "firehoseSettings" record of the settings document in force.
+std::optional<FirehoseConfig> FirehoseConfigFromSettingsDocument();
 
 // The pop-up factory and the lower layers' record adapters alone (done by
 // RegisterAnalyticsModule too; tests that build the manager themselves call it).

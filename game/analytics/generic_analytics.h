@@ -1,0 +1,24 @@
+#pragma once
+// The game's own analytics events are generic events (BRAnalytics::
+// GenericEvent) opened under an integer key through the facade and closed
+// by that key. These helpers keep each reporting component to its own
+// parameters:
+//
+//     int key = GameAnalytics::Open("dig");
+//     GameAnalytics::Close(key, "dig", [&](BRAnalytics::GenericEvent& e) { e.SetIntParam(0, level); });
+//
+// Close joins the event under the key (a new one stored there when none is
+// open), names it, lets the caller fill it and logs it. Without the
+// analytics facade nothing happens and Open answers -1.
+
+#include <functional>
+#include <string>
+
+#include "player_services/analytics/generic_event.h"
+
+namespace OilField::GameAnalytics {
+
+int Open(const std::string& name);
+void Close(int key, const std::string& name, const std::function<void(BRAnalytics::GenericEvent&)>& fill);
+
+}  // namespace OilField::GameAnalytics
