@@ -13,6 +13,9 @@
 #include "game/interaction/interaction_area.h"
 #include "game/register_types.h"
 #include "game/resources/resource_item.h"
+#include "game/resources/transaction_analytics.h"
+#include "player_services/analytics/analytics_manager.h"
+#include "player_services/analytics/debug_provider.h"
 #include "support/temp_folder.h"
 #include "tests/game/support/game_store.h"
 
@@ -153,6 +156,56 @@ TEST_F(CharacterBagTest, DeliveryPassesOverUnneededItemsAndCompacts) {
     bag.StopDeliver();
     engine.Step(30);
     EXPECT_EQ(bag.SavedList(), (std::vector<int32_t>{1, 0}));
+}
+
+// Pick-ups are counted up per run of one type and close 1 s after the last;
+// a delivery counts down, and when its first item's type differs from the
+// last one handled, that item opens an empty transaction (left open until
+// the next flush) and is not counted.
+TEST_F(CharacterBagTest, PickUpsAndDeliveriesAreReportedAsTransactions) {
+    BRAnalytics::AnalyticsManager analytics;
+    analytics.RegisterProvider(std::make_unique<BRAnalytics::DebugProvider>());
+    BRCore::Umbrella::InitialiseAnalyticsUmbrella(&analytics);
+    OilField::TransactionAnalytics::s_transactionStarted = false;
+    auto sent = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : analytics.FindProvider<BRAnalytics::DebugProvider>()->EventList()) {
+            const BRCore::JsonValue* amount = t.Find("generic_int_1");
+            out.push_back(t.Find("generic_string_0")->AsString() + "/" + t.Find("generic_string_1")->AsString() + "/" +
+                          std::to_string(t.Find("generic_int_2")->AsInt()) + ": " +
+                          (amount ? std::to_string(amount->AsInt()) : "open"));
+        }
+        return out;
+    };
+
+    auto& bag = Bag({1, 3, 1});
+    PickUp(bag, barrel);
+    PickUp(bag, barrel);
+    PickUp(bag, can);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"OIL_BARREL//0: 2"}));
+    engine.Step(70);  // past the pick-up cool-down
+    EXPECT_EQ(sent(), (std::vector<std::string>{"OIL_BARREL//0: 2", "JERRY_CAN//0: 1"}));
+
+    auto& areaObject = engine.CreateObject("area");
+    areaObject.SetActive(false);
+    auto& area = areaObject.AddComponent<OilField::InteractionArea>();
+    area.SetInteractionID("site");
+    OilField::InteractionArea::BuildingUpgradeData stage;
+    stage.purchaseAreaData.resize(1);
+    stage.purchaseAreaData[0].m_data = engine::ResourceRef<OilField::ResourceItemData>(barrel);
+    stage.purchaseAreaData[0].m_quantityMax = 5;
+    area.SetStages({stage});
+    areaObject.SetActive(true);
+    engine.Step();
+    bag.DeliverItems(area);
+    engine.Step(60);
+    ASSERT_FALSE(bag.IsDelivering());
+    analytics.FlushSession();
+    const std::string site = area.GetMachineID();
+    const std::string wanted = std::to_string(area.GetMaxRequiredResourceOfType(ResourceType::OIL_BARREL));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"OIL_BARREL//0: 2", "JERRY_CAN//0: 1",
+                                                "OIL_BARREL/" + site + "/" + wanted + ": -1",
+                                                "OIL_BARREL/" + site + "/" + wanted + ": open"}));
 }
 
 TEST_F(CharacterBagTest, RestoresOnceItKnowsItsSavingID) {
