@@ -291,7 +291,9 @@ std::string ServerCache::EncodeSnapshot() {
     JsonObject saved;
     int n = 0;
     for (const auto& [key, entry] : m_server.GetRequestQueue())
-        if (entry->request.retryRequestFromDisk) saved.Set("saved_request_" + std::to_string(n++), RequestToTable(entry->request));
+        // An answered or abandoned request is over: saving it would send it again at the next start.
+        if (entry->request.retryRequestFromDisk && !entry->IsClosed())
+            saved.Set("saved_request_" + std::to_string(n++), RequestToTable(entry->request));
     JsonObject views;
     for (auto& [key, view] : m_requestCache) {
         if (!view->ShouldWriteToDisk()) continue;

@@ -197,6 +197,30 @@ TEST_F(ServerCacheTest, SavedRequestsComeBackWithTheirFreezeExemption) {
     EXPECT_EQ(*back.requestData.args.Find("consent_id"), JsonValue("v3"));
 }
 
+TEST_F(ServerCacheTest, OnlyRequestsStillWaitingAreSavedForTheNextStart) {
+    {
+        ClientRun run(m_data.Path(), m_prefs);
+        run.server.SaveNewPlayerCreatedAuthDetails("p1", "key");
+        run.server.PauseQueue();
+        for (const char* id : {"waiting", "finished", "failed"}) {
+            Request r;
+            r.method = "POST";
+            r.urlOverride = "http://127.0.0.1:9/in";
+            r.forceDoRequest = true;
+            r.retryRequestFromDisk = true;
+            r.requestData.argsString = std::string("{\"id\":\"") + id + "\"}";
+            run.server.QueueRequest(r, "", nullptr, nullptr, nullptr, 0, -1);
+        }
+        ASSERT_EQ(run.server.GetRequestQueue().size(), 3u);
+        run.server.GetRequestQueue()[1].second->status = QueueStatus::FINISHED;
+        run.server.GetRequestQueue()[2].second->status = QueueStatus::ERROR;
+        run.Cache().WriteOutSerializeCache();
+    }
+    ClientRun next(m_data.Path(), m_prefs);
+    ASSERT_EQ(next.server.GetRequestQueue().size(), 1u);
+    EXPECT_EQ(*next.server.GetRequestQueue()[0].second->request.requestData.argsString, "{\"id\":\"waiting\"}");
+}
+
 TEST_F(ServerCacheTest, VersionChangeKeepsInventoryOrAppliesDiffsWhileFrozen) {
     // The shipped snapshot and the differences of this build.
     {
