@@ -8,9 +8,11 @@
 #include "core_framework/ui/pop_up_base.h"
 #include "engine/platform/paths.h"
 #include "game_settings/document/game_settings.h"
+#include "game_settings/manager/game_settings_received_schema.h"
 #include "player_services/analytics/analytics_manager.h"
 #include "player_services/analytics/closed_schemas.h"
 #include "player_services/analytics/open_schemas.h"
+#include "player_services/interaction/player_interaction_log.h"
 
 namespace BRAnalytics {
 
@@ -23,6 +25,17 @@ void InstallAnalyticsHooks() {
         typeid(BRGameCore::LoadGame::GameLoadedSchema), [](const BRCore::IAnalyticsEvent& e) -> std::shared_ptr<BaseSchema> {
             const auto& loaded = static_cast<const BRGameCore::LoadGame::GameLoadedSchema&>(e);
             return std::make_shared<GameLoadedSchema>(loaded.GameBootCount(), loaded.GameSettingsReceived());
+        });
+    AnalyticsManager::RegisterRecordAdapter(
+        typeid(BRGameSettings::GameSettings::GameSettingsReceivedSchema),
+        [](const BRCore::IAnalyticsEvent& e) -> std::shared_ptr<BaseSchema> {
+            const auto& received = static_cast<const BRGameSettings::GameSettings::GameSettingsReceivedSchema&>(e);
+            return std::make_shared<GameSettingsReceivedSchema>(received.GameSettingsDuration(), received.GameBootCount());
+        });
+    AnalyticsManager::RegisterRecordAdapter(
+        typeid(BRServices::PlayerInteractionRecord), [](const BRCore::IAnalyticsEvent& e) -> std::shared_ptr<BaseSchema> {
+            const auto& interaction = static_cast<const BRServices::PlayerInteractionRecord&>(e);
+            return std::make_shared<PlayerInteractionSchema>(interaction.system, interaction.action, interaction.value);
         });
 }
 

@@ -4,7 +4,9 @@
 // AnalyticsManager (over the saved-data store, the backend client, the
 // engine and an outbox in the data folder), installs the pop-up base's
 // record factory ("player_popup"), and the adapters that turn the records
-// of lower layers (the load gate's "game_loaded") into this layer's.
+// made elsewhere ("game_loaded" of the load gate, "game_settings_received"
+// of the settings manager, the switches' "player_interaction") into this
+// layer's.
 //
 // `settings` answers the "firehoseSettings" record; by default it is read
 // from the settings document in force (Brelvo::GetGameSettings). Without

@@ -8,6 +8,8 @@
 
 #include "core_framework/loading/br_load_game_settings.h"
 #include "core_framework/ui/pop_up_base.h"
+#include "game_settings/manager/game_settings_received_schema.h"
+#include "player_services/interaction/player_interaction_log.h"
 #include "engine/core/scene_object.h"
 #include "player_services/analytics/analytics_module.h"
 #include "player_services/analytics/closed_schemas.h"
@@ -236,6 +238,9 @@ TEST_F(ManagerTest, LowerLayersRecordsArriveThroughTheFacadeAndTheirAdapters) {
     BRCore::Umbrella::InitialiseAnalyticsUmbrella(m.get());
     m_log.clear();
     BRCore::Umbrella::Analytics()->AddEvent(std::make_shared<BRGameCore::LoadGame::GameLoadedSchema>(3, true));
+    BRCore::Umbrella::Analytics()->AddEvent(
+        std::make_shared<BRGameSettings::GameSettings::GameSettingsReceivedSchema>(250.0f, 2));
+    BRServices::LogPlayerInteraction("Haptics", BRServices::ACTION_TOGGLED, 1);
     m->SendLevelProgressEvent(1, 2, 1);
     m->SendLevelProgressEvent(1, 2, 9);  // no such state
     m->IncreaseRewardAdOfferedCount();
@@ -254,5 +259,6 @@ TEST_F(ManagerTest, LowerLayersRecordsArriveThroughTheFacadeAndTheirAdapters) {
 
     std::vector<std::string> names;
     for (const std::string& line : m_log) names.push_back(line.substr(0, line.find(' ')));
-    EXPECT_EQ(names, (std::vector<std::string>{"game_loaded", "game_level_progress", "player_popup"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"game_loaded", "game_settings_received", "player_interaction",
+                                               "game_level_progress", "player_popup"}));
 }
