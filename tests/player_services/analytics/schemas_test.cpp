@@ -12,6 +12,7 @@
 #include "core_framework/utilities/time_utils.h"
 #include "player_services/analytics/closed_schemas.h"
 #include "player_services/analytics/generic_event.h"
+#include "player_services/analytics/offered_schemas.h"
 #include "player_services/analytics/open_schemas.h"
 
 using namespace BRAnalytics;
@@ -269,4 +270,54 @@ TEST_F(SchemaTest, SubmissionStampsThePlayerKnownThen) {
     EXPECT_EQ(early.Table().Find("game_player_id")->AsString(), "");
     m_fake.player = "p-late";
     EXPECT_EQ(Sent(early)["game_player_id"], "p-late");
+}
+
+// The offered records (sent by nothing in this game yet): their own keys,
+// with the rules that shape them.
+TEST_F(SchemaTest, OfferedRecordsSetTheirKeys) {
+    using Currency = CurrencyTransactionSchema::CurrencyType;
+    auto own = [&](BaseSchema& r) {
+        json sent = Sent(r);
+        const json common = Common(std::string(r.EventName()));
+        for (auto& [k, v] : common.items())
+            if (sent.contains(k) && sent[k] == v) sent.erase(k);
+        return sent;
+    };
+    CurrencyTransactionSchema hard(Currency::HARD, "gems", -5, 10, "shop");
+    EXPECT_EQ(own(hard), (json{{"game_currency_type", "hard_currency"}, {"game_currency_adjustment", -5},
+                               {"game_currency_balance", 10}, {"game_currency_context", "shop"}}));
+    CurrencyTransactionSchema soft(Currency::SOFT, "", 1, 2, "c"), named(Currency::SOFT, "oil", 1, 2, "c");
+    EXPECT_EQ(own(soft)["game_currency_type"], "soft_currency");
+    EXPECT_EQ(own(named)["game_currency_type"], "soft_currency_oil");
+
+    GameOverStatsSchema over("", 3, "s2", 1);
+    over.SetOutcome(GameOverStatsSchema::CompletedStatus::RETRY);
+    over.SetStageDuration(int64_t{9000});
+    over.SetRewardUsed(true);
+    over.SetEnvObjectDamage(4);
+    EXPECT_EQ(over.GetEnvObjectDamage(), 4);
+    EXPECT_EQ(own(over), (json{{"game_stage_id", "s2"}, {"game_level_value", 3}, {"game_stage_value", 1},
+                               {"game_stage_outcome", "retry"}, {"game_stage_duration", 9000},
+                               {"game_stage_reward_used", true}, {"game_stage_env_object_damage", 4}}));
+
+    PlayerNotificationSchema rejected(PlayerNotificationSchema::PushNotificationAcceptance::REJECTED);
+    EXPECT_EQ(own(rejected), (json{{"app_action_context", "rejected"}}));
+
+    AdRewardSchema reward("max", "shop");
+    reward.SetInteractionRewarded();
+    reward.SetAdUniqueID("");
+    reward.SetBidUSD(0.5f);
+    EXPECT_EQ(own(reward), (json{{"app_ad_context", "max"}, {"app_ad_location", "shop"}, {"app_ad_type", "rewarded"},
+                                 {"app_ad_bid_usd", 0.5}}));
+
+    AdImpressionSchema::Impression i;
+    i.adUnitId = "unit";
+    i.publisherRevenue = 0.25;
+    AdImpressionLoadedSchema loaded(i);
+    EXPECT_EQ(loaded.EventName(), "ad_impression_loaded");
+    EXPECT_EQ(own(loaded), (json{{"app_ad_unit_id", "unit"}, {"app_ad_publisher_revenue", 0.25}}));
+
+    TenjinConversionSchema tenjin("install");
+    tenjin.SetCummulativeValue(1.5f);
+    EXPECT_EQ(own(tenjin), (json{{"app_attribution_type", "install"}, {"app_attribution_cummulative", 1.5}}));
 }
