@@ -1,6 +1,8 @@
 #include "core_framework/register_types.h"
 
 #include "core_framework/debugging/debugger_settings_asset.h"
+#include "core_framework/input/br_input_controller.h"
+#include "core_framework/input/core_input_interface.h"
 #include "core_framework/loading/br_load_game_settings.h"
 #include "core_framework/loading/br_load_screen.h"
 #include "core_framework/loading/splash_screen_interface.h"
@@ -15,6 +17,8 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
     Debugging::RegisterDebuggingTypes(registry);
     UI::RegisterUITypes(registry);
     RegisterStartupTypes(registry);
+    registry.RegisterComponent<Input::BRInputController>("BRInputController");
+    registry.RegisterComponent<Input::CoreInputInterface>("CoreInputInterface");
     // Splash, loading screen and load gate.
     registry.RegisterComponent<SplashScreenInterface>("SplashScreenInterface");
     registry.RegisterComponent<SplashScreenUI>("SplashScreenUI");

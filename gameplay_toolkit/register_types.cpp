@@ -6,6 +6,11 @@
 #include "gameplay_toolkit/flocking/flock_lead.h"
 #include "gameplay_toolkit/ghosts/ghost_manager.h"
 #include "gameplay_toolkit/ghosts/ghost_player.h"
+#include "gameplay_toolkit/input/drag_control.h"
+#include "gameplay_toolkit/input/offset_control.h"
+#include "gameplay_toolkit/input/swipe_detector.h"
+#include "gameplay_toolkit/input/touch_area.h"
+#include "gameplay_toolkit/input/virtual_joystick.h"
 #include "gameplay_toolkit/paths/pattern.h"
 #include "gameplay_toolkit/paths/pattern_drawer.h"
 #include "gameplay_toolkit/paths/pattern_movement.h"
@@ -27,6 +32,13 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     (void)registry;
     RegisterWidgetTypes(registry);
     registry.RegisterComponent<AnimatorHelper>("AnimatorHelper");
+
+    // Touch controls
+    registry.RegisterComponent<TouchArea>("TouchArea");
+    registry.RegisterComponent<VirtualJoystick>("VirtualJoystick");
+    registry.RegisterComponent<SwipeDetector>("SwipeDetector");
+    registry.RegisterComponent<OffsetControl>("OffsetControl");
+    registry.RegisterComponent<DragControl>("DragControl");
 
     // Scripted motion, flocking and ghosts
     registry.RegisterComponent<Spline>("Spline");

@@ -2,6 +2,8 @@
 
 #include "core_framework/device_settings/app_delegate_loudspeaker.h"
 #include "core_framework/device_settings/device_settings_manager.h"
+#include "core_framework/input/br_input_controller.h"
+#include "core_framework/input/core_input_interface.h"
 #include "core_framework/loading/br_load_manager.h"
 #include "core_framework/startup/bootstrap.h"
 #include "core_framework/ui/core_ui.h"
@@ -33,6 +35,18 @@ StartupModules::StartupModules(engine::Engine&) {
         auto coreUI = std::make_unique<UI::CoreUI>();
         coreUI->Initialise(CoreUIDelegate(boot));
         return coreUI;
+    };
+    // An input interface of another kind leaves the controller at its defaults.
+    inputController = [](Bootstrap& boot, engine::SceneObject& object) -> IInputController* {
+        auto* controller = &object.AddComponent<Input::BRInputController>();
+        auto* settings = dynamic_cast<Input::CoreInputInterface*>(boot.InputInterface().Get());
+        if (settings) {
+            controller->Initialise(*settings);
+        } else {
+            const Input::CoreInputInterface defaults;
+            controller->Initialise(defaults);
+        }
+        return controller;
     };
     networkSettings = [](Bootstrap& boot) -> std::unique_ptr<INetworkSettings> {
         auto network = std::make_unique<UI::NetworkSettingsManager>();

@@ -32,7 +32,21 @@ bool PointerInput::GetPointer(int finger) const { return Valid(finger) && m_fing
 bool PointerInput::GetPointerUp(int finger) const { return Valid(finger) && m_fingers[finger].up; }
 Vector2 PointerInput::Position(int finger) const { return Valid(finger) ? m_fingers[finger].position : Vector2{}; }
 
+void PointerInput::AddSource(std::shared_ptr<PointerSource> source) {
+    if (source) m_sources.push_back(std::move(source));
+}
+
+void PointerInput::RemoveSource(const PointerSource& source) {
+    std::erase_if(m_sources, [&](const std::shared_ptr<PointerSource>& s) { return s.get() == &source; });
+}
+
 void PointerInput::OnInput(Engine&) {
+    // A source may add or remove sources while it feeds: walk a copy.
+    if (!m_sources.empty()) {
+        const auto sources = m_sources;
+        for (const auto& source : sources) source->Feed(*this);
+        std::erase_if(m_sources, [](const std::shared_ptr<PointerSource>& s) { return s->Finished(); });
+    }
     for (Finger& f : m_fingers) {
         f.down = f.up = f.moved = false;
         f.framePosition = f.position;

@@ -7,7 +7,15 @@
 //
 // Positions are screen pixels, origin at the bottom left, y up. Finger 0 is
 // the primary pointer (the mouse on a desktop).
+//
+// Sources: whatever feeds the input goes through Press/MoveTo/Release. The
+// desktop window calls them from its event pump before each frame; a
+// PointerSource added here (a scripted timeline of touches, a bot) is asked
+// for its input at the start of every input phase, before the sample, so
+// what it feeds is seen in that same frame. Consumers never know which
+// source a finger came from.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/subsystem.h"
@@ -22,6 +30,18 @@ struct Touch {
     Vector2 position;
     Vector2 deltaPosition;  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
+};
+
+class PointerInput;
+
+// Something that feeds fingers frame by frame (see ScriptedTouches).
+class PointerSource {
+public:
+    virtual ~PointerSource() = default;
+    // Called at the start of each input phase: feed this frame's input.
+    virtual void Feed(PointerInput& input) = 0;
+    // A finished source is dropped after its feed.
+    virtual bool Finished() const { return false; }
 };
 
 class PointerInput : public Subsystem {
@@ -40,6 +60,12 @@ public:
     // Ends every held finger at the next frame (focus lost), those pressed
     // since the last frame included.
     void ReleaseAll();
+
+    // Sources are asked in the order they were added; the input keeps them
+    // alive until they finish or are removed.
+    void AddSource(std::shared_ptr<PointerSource> source);
+    void RemoveSource(const PointerSource& source);
+    bool HasSources() const { return !m_sources.empty(); }
 
     // Per-frame state.
     bool GetPointerDown(int finger = 0) const;  // pressed this frame
@@ -74,6 +100,7 @@ private:
     };
     static bool Valid(int finger) { return finger >= 0 && finger < MAX_FINGERS; }
 
+    std::vector<std::shared_ptr<PointerSource>> m_sources;
     std::vector<Fed> m_fed;
     Finger m_fingers[MAX_FINGERS];
     std::vector<Touch> m_touches;

@@ -19,6 +19,7 @@
 #include "game/player/character_animator.h"
 #include "game/player/player_input.h"
 #include "game/resources/character_bag.h"
+#include "gameplay_toolkit/input/virtual_joystick.h"
 
 namespace OilField {
 
@@ -44,6 +45,20 @@ engine::Vector3 Flat(engine::Vector3 v) {
 }
 
 }  // namespace
+
+void PlayerInput::OnCreated() {
+    auto* joystick = GetComponent<BRGameplay::VirtualJoystick>();
+    if (!joystick) {
+        // A stick pushed to its reach steers at full speed.
+        joystick = &GetObject().AddComponent<BRGameplay::VirtualJoystick>();
+        joystick->SetFactor(1.0f / joystick->FollowDistance());
+    }
+    m_virtualJoystick = engine::Ref<BRGameplay::VirtualJoystick>(joystick);
+}
+
+void PlayerInput::OnFirstFrame() {
+    if (auto* joystick = m_virtualJoystick.Get()) joystick->RegisterControllable(this, false);
+}
 
 void PlayerInput::ControlChanged(engine::Vector2 offset) {
     m_input = {std::clamp(offset.x, OFFSET_X_MIN, OFFSET_X_MAX), 0.0f, std::clamp(offset.y, OFFSET_Z_MIN, OFFSET_Z_MAX)};

@@ -4,7 +4,12 @@
 // Input hint: on creation the hint object ("touch and move") is switched on;
 // it may be hidden once FTUE_DELAY_HOLD seconds (scaled) have passed, and
 // is hidden by the first press after that (a press held across the moment
-// hides it too). Presses come from the touch surface (HandleInput).
+// hides it too). Presses come from the touch surface: the screen listens
+// to TouchArea::Input from creation to destruction (HandleInput).
+//
+// Joystick: the screen carries the stick's picture (m_joystickVisuals) and
+// hands it to the player's VirtualJoystick when it is created and on its
+// first frame (for a stage that loaded in the same frame).
 //
 // Level banner, once per level: unless "_intro_level_completed" is saved
 // for the level, the banner reads "Level <n>" (n from 1), plays "Appear",
@@ -13,6 +18,7 @@
 #include <string_view>
 
 #include "core_framework/ui/screens/screen.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/routines/routine.h"
 
@@ -36,6 +42,7 @@ public:
     void OnCreated() override;
     void OnFirstFrame() override;
     void OnUpdate() override;
+    void OnDestroyed() override;
 
     // A press (down) or release of the touch surface.
     void HandleInput(bool down);
@@ -44,6 +51,7 @@ public:
 
 private:
     void HideFTUE();
+    void GiveJoystickVisuals();
     void ShowLevelBanner();
     engine::Routine AllowHidingLater();
     engine::Routine HideBannerLater();
@@ -51,6 +59,8 @@ private:
     engine::Ref<engine::SceneObject> m_inputFTUE;
     engine::Ref<BRGameplay::AnimatorHelper> m_levelAnimator;
     engine::Ref<engine::TextLabel> m_levelText;
+    engine::Ref<engine::SceneObject> m_joystickVisuals;
+    engine::EventToken m_inputToken;
     bool m_canHideFTUE = false;
     bool m_isFTUEShowing = true;
     bool m_isInputDown = false;

@@ -13,6 +13,8 @@
 #include "game/flow/screens/stage_complete_screen.h"
 #include "game/flow/screens/start_screen.h"
 #include "gameplay_toolkit/animation/animator_helper.h"
+#include "gameplay_toolkit/input/touch_area.h"
+#include "gameplay_toolkit/input/virtual_joystick.h"
 #include "gameplay_toolkit/widgets/fade_widget.h"
 
 namespace OilField {
@@ -97,12 +99,29 @@ void GameScreen::Reflect(engine::Fields& f) {
     f("m_inputFTUE", m_inputFTUE);
     f("m_levelAnimator", m_levelAnimator);
     f("m_levelText", m_levelText);
+    f("m_joystickVisuals", m_joystickVisuals);
 }
 
 void GameScreen::OnCreated() {
     Screen::OnCreated();
     if (engine::SceneObject* hint = m_inputFTUE.Get()) hint->SetActive(true);
     m_isFTUEShowing = true;
+    m_inputToken = BRGameplay::TouchArea::Input.Add(
+        [this](BRGameplay::TouchArea::PressType press) { HandleInput(press == BRGameplay::TouchArea::PressType::DOWN); },
+        *this);
+    GiveJoystickVisuals();
+}
+
+void GameScreen::OnDestroyed() {
+    BRGameplay::TouchArea::Input.Remove(m_inputToken);
+    Screen::OnDestroyed();
+}
+
+void GameScreen::GiveJoystickVisuals() {
+    engine::SceneObject* visuals = m_joystickVisuals.Get();
+    if (!visuals) return;
+    for (BRGameplay::VirtualJoystick* joystick : GetEngine().FindAll<BRGameplay::VirtualJoystick>())
+        if (joystick->UIVisuals() != visuals) joystick->RegisterUIVisuals(visuals);
 }
 
 engine::Routine GameScreen::AllowHidingLater() {
@@ -111,6 +130,7 @@ engine::Routine GameScreen::AllowHidingLater() {
 }
 
 void GameScreen::OnFirstFrame() {
+    GiveJoystickVisuals();
     StartRoutine(AllowHidingLater());
     ShowLevelBanner();
 }

@@ -18,6 +18,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_clock.h"
+#include "engine/input/pointer_input.h"
 #include "engine/platform/preference_store.h"
 #include "engine/register_types.h"
 #include "engine/scene/scene_manager.h"
@@ -100,6 +101,12 @@ TEST_F(BootFlowTest, SettingsBeforeTheLogoEndsWaitForTheLogo) {
     EXPECT_GE(FrameOf("splash completed"), main);
     EXPECT_GE(FrameOf("loading screen closed"), FrameOf("splash completed"));
     EXPECT_EQ(engine->GetSubsystem<engine::SceneManager>().ActiveScene().Name(), "MainScene");
+
+    // The boot scene's input interface gave the run its input controller.
+    ASSERT_NE(BRCore::Umbrella::Core()->InputController(), nullptr);
+    engine->GetSubsystem<engine::PointerInput>().Press(0, {10, 10});
+    engine->Step();
+    EXPECT_TRUE(BRCore::Umbrella::Core()->GetMouseButton(0));
 }
 
 TEST_F(BootFlowTest, WithoutSettingsTheGateTimesOutFirstOnFirstBootsAndLaterOnes) {

@@ -13,6 +13,7 @@
 #include "core_framework/ui/screens/screen_manager.h"
 #include "engine/content/resources.h"
 #include "engine/content/type_registry.h"
+#include "engine/input/scripted_touches.h"
 #include "engine/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
@@ -24,7 +25,9 @@
 #include "game/flow/screens/level_complete_screen.h"
 #include "game/flow/screens/stage_complete_screen.h"
 #include "game/flow/screens/start_screen.h"
+#include "game/player/player_input.h"
 #include "game/register_types.h"
+#include "gameplay_toolkit/input/virtual_joystick.h"
 #include "gameplay_toolkit/levels/scene_handler.h"
 #include "gameplay_toolkit/register_types.h"
 #include "player_services/register_types.h"
@@ -140,6 +143,39 @@ TEST_F(GameFlowTest, WritesOfTheFinishedStageStayUnderItsLevelUntilItIsUnloaded)
     Steps(2);  // the finished stage is unloaded
     EXPECT_FALSE(HybridSaveManager::IsLevelHeld());
     EXPECT_EQ(HybridSaveManager::GetLevelAdjustment(), "_l2");
+}
+
+TEST_F(GameFlowTest, AFingerDraggedOnTheGameScreenSteersThePlayer) {
+    game.SetLevel(1);
+    ASSERT_TRUE(game.engine.GetSubsystem<engine::SceneManager>().LoadScene("MainScene"));
+    ASSERT_NE(WaitFor<StartScreen>(5), nullptr);
+    // The stage's player: its input takes a joystick of its own.
+    auto& input = game.engine.CreateObject("Player").AddComponent<PlayerInput>();
+    auto* screen = WaitFor<GameScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(input.Joystick(), nullptr);
+    engine::SceneObject* visuals = input.Joystick()->UIVisuals();
+    ASSERT_NE(visuals, nullptr) << "the game screen hands the stick its picture";
+    EXPECT_FALSE(visuals->ActiveSelf());
+
+    // Half a screen width (1080 px) to the right: past the stick's reach, a
+    // full push to the right.
+    auto script = std::make_shared<engine::ScriptedTouches>();
+    script->Drag(0, 0, {300, 800}, {840, 800}, 1, -1);
+    game.engine.GetSubsystem<engine::PointerInput>().AddSource(script);
+    Steps(3);
+    EXPECT_NEAR(input.GetInput().x, 1.0f, 1e-4f);
+    EXPECT_EQ(input.GetInput().z, 0.0f);
+    EXPECT_TRUE(visuals->ActiveSelf());
+    EXPECT_NEAR(visuals->GetTransform().LocalPosition().x, (516.0f / 1080.0f - 0.5f) * 1080.0f, 1.0f)
+        << "the picture sits at the origin, 0.3 widths behind the finger";
+    EXPECT_FALSE(screen->IsFTUEShowing() && screen->CanHideFTUE()) << "the press reached the screen too";
+
+    script->Release(script->Frame(), 0);
+    game.engine.GetSubsystem<engine::PointerInput>().AddSource(script);
+    Steps(2);
+    EXPECT_FALSE(input.IsUsingInput());
+    EXPECT_FALSE(visuals->ActiveSelf());
 }
 
 }  // namespace
