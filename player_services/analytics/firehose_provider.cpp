@@ -1,6 +1,7 @@
 #include "player_services/analytics/firehose_provider.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "backend_client/server/request.h"
 #include "backend_client/server/server.h"
@@ -116,7 +117,9 @@ std::string FirehoseProvider::BuildBatchBody(std::vector<EventTable>& tables, co
 }
 
 void FirehoseProvider::SendEventsToHTTP() {
-    std::vector<EventTable> batch = m_eventCache;
+    // The cache is cleared once the batch is made, so its tables move into it.
+    std::vector<EventTable> batch = std::move(m_eventCache);
+    m_eventCache.clear();
     std::vector<EventTable> stored = m_localStorage.GetAllEventsFromStorage(true);
     batch.insert(batch.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
     std::string playerId = m_context.server ? m_context.server->GetPlayerID() : std::string{};
@@ -133,9 +136,11 @@ void FirehoseProvider::AddEventToServer(const std::string& url, const std::strin
     // address and body, which would deliver two identical batches (the same
     // events in the same millisecond) once. Such a batch waits in the
     // outbox until the first is answered.
-    for (int64_t other : m_inFlight) {
+    const size_t digest = std::hash<std::string>{}(body);
+    for (const auto& [other, otherDigest] : m_inFlight) {
+        if (other == batchId || otherDigest != digest) continue;
         const AnalyticsOutbox::Batch* b = m_outbox.FindBatch(other);
-        if (other != batchId && b && b->body == body) {
+        if (b && b->body == body) {
             m_held.push_back(batchId);
             return;
         }
@@ -149,7 +154,7 @@ void FirehoseProvider::AddEventToServer(const std::string& url, const std::strin
     request.retryRequestFromDisk = true;
     request.ignoreFrozenRequestsFlag = true;
     std::weak_ptr<char> alive = m_alive;
-    m_inFlight.push_back(batchId);
+    m_inFlight.emplace_back(batchId, digest);
     m_context.server->QueueRequest(
         std::move(request), "",
         [this, alive, batchId](const BRCore::JsonObject& error) {
@@ -163,7 +168,7 @@ void FirehoseProvider::AddEventToServer(const std::string& url, const std::strin
 
 void FirehoseProvider::EventErrorCallback(int64_t batchId, const BRCore::JsonObject& error) {
     engine::Log::Error("EventErrorCallback");
-    std::erase(m_inFlight, batchId);
+    std::erase_if(m_inFlight, [batchId](const auto& f) { return f.first == batchId; });
     if (IsClientError(error)) {
         // Refused as it stands: sending it again would be refused again.
         m_outbox.RemoveBatch(batchId);
@@ -177,7 +182,7 @@ void FirehoseProvider::EventErrorCallback(int64_t batchId, const BRCore::JsonObj
 }
 
 void FirehoseProvider::EventSuccessCallback(int64_t batchId) {
-    std::erase(m_inFlight, batchId);
+    std::erase_if(m_inFlight, [batchId](const auto& f) { return f.first == batchId; });
     m_outbox.RemoveBatch(batchId);
     m_outbox.Save();
     ResendHeldBatches();
@@ -199,7 +204,8 @@ void FirehoseProvider::ResendPendingBatches() {
     if (endpoint.empty()) return;
     std::vector<std::pair<int64_t, std::string>> due;
     for (const AnalyticsOutbox::Batch& b : m_outbox.Batches())
-        if (std::find(m_inFlight.begin(), m_inFlight.end(), b.id) == m_inFlight.end()) due.emplace_back(b.id, b.body);
+        if (std::none_of(m_inFlight.begin(), m_inFlight.end(), [&](const auto& f) { return f.first == b.id; }))
+            due.emplace_back(b.id, b.body);
     for (auto& [id, body] : due) AddEventToServer(endpoint, body, id);
 }
 

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core_framework/json/json_value.h"
@@ -103,7 +104,8 @@ private:
     bool m_suspendHasBegun = false;
     AnalyticsOutbox m_outbox;
     bool m_cacheChanged = false;
-    std::vector<int64_t> m_inFlight;  // batches queued in this run and not answered yet
+    // Batches queued in this run and not answered yet, with a digest of their body.
+    std::vector<std::pair<int64_t, size_t>> m_inFlight;
     std::vector<int64_t> m_held;      // batches waiting for an identical one in flight
     engine::Ref<FirehoseOutboxWriter> m_writer;
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
