@@ -49,7 +49,7 @@ class FirehoseOutboxWriter;
 
 class FirehoseProvider final : public BaseProvider {
 public:
-    static constexpr const char* QA_API_END_POINT = "https://events.pelliwand.com/brelvo-uat-events";
+    static constexpr const char* QA_API_END_POINT = "https://ingest.welldriver.example/brelvo-uat-events";
     static constexpr const char* OBJECT_NAME = "FirehoseProvider";
     static constexpr int32_t MAX_SEND_ATTEMPTS = 5;
 
