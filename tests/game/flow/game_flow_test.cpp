@@ -169,7 +169,9 @@ TEST_F(GameFlowTest, AFingerDraggedOnTheGameScreenSteersThePlayer) {
     EXPECT_TRUE(visuals->ActiveSelf());
     EXPECT_NEAR(visuals->GetTransform().LocalPosition().x, (516.0f / 1080.0f - 0.5f) * 1080.0f, 1.0f)
         << "the picture sits at the origin, 0.3 widths behind the finger";
-    EXPECT_FALSE(screen->IsFTUEShowing() && screen->CanHideFTUE()) << "the press reached the screen too";
+    EXPECT_TRUE(screen->IsFTUEShowing());
+    Steps(125);  // still held when the hint may go (2 s): the screen heard the press too
+    EXPECT_FALSE(screen->IsFTUEShowing());
 
     script->Release(script->Frame(), 0);
     game.engine.GetSubsystem<engine::PointerInput>().AddSource(script);
