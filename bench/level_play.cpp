@@ -1,0 +1,110 @@
+// The first level's stage stepped headless with the bot playing it, as
+// `scripts/play` runs it: simulated frames per second and heap allocations
+// per frame (the goals: 3,000 frames a second or more on one core, and no
+// allocation in a steady frame).
+//
+//   BM_StageWhilePlaying   frames of the stage while the station produces and
+//                          the bot carries barrels (the steady part of play)
+//   BM_WholeFirstLevel     the whole level from boot to the truck leaving, once:
+//                          frames, time, and how many frames allocated at all
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+
+#include "bench/alloc_counter.h"
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/frame_clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preference_store.h"
+#include "engine/scene/scene_manager.h"
+#include "game/autoplay/bot_player.h"
+#include "game/autoplay/play_report.h"
+#include "game/register_types.h"
+#include "core_framework/register_types.h"
+#include "engine/register_types.h"
+#include "game_settings/register_types.h"
+#include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
+
+namespace {
+
+struct Game {
+    engine::LogCapture quiet;
+    engine::MemoryPreferenceStore preferences;
+    std::unique_ptr<engine::Engine> engine;
+    std::ostringstream lines;
+    std::unique_ptr<OilField::BotPlayer> bot;
+    std::unique_ptr<OilField::PlayReport> report;
+
+    Game() {
+        engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
+        engine::RegisterEngineTypes(registry);
+        BRCore::RegisterCoreTypes(registry);
+        BRServices::RegisterServiceTypes(registry);
+        BRGameplay::RegisterToolkitTypes(registry);
+        BRGameSettings::RegisterGameSettingsTypes(registry);
+        OilField::RegisterGameTypes(registry);
+        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+        engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));
+        engine->SetPreferences(&preferences);
+        OilField::ApplyGamePhysics(*engine);
+        engine->GetSubsystem<engine::SceneManager>().LoadScene("Boot");
+        bot = std::make_unique<OilField::BotPlayer>(1);
+        report = std::make_unique<OilField::PlayReport>(lines);
+    }
+    ~Game() {
+        report.reset();
+        bot.reset();
+        engine.reset();
+    }
+    void Frame() {
+        bot->Step(*engine);
+        engine->Step();
+        report->Observe(*engine);
+    }
+};
+
+void BM_StageWhilePlaying(benchmark::State& state) {
+    Game game;
+    // Into the stage until the station has produced for a while.
+    for (int i = 0; i < 60 * 30; ++i) game.Frame();
+    long allocations = 0, allocatingFrames = 0, frames = 0;
+    for (auto _ : state) {
+        const long before = bench::Allocations();
+        game.Frame();
+        const long made = bench::Allocations() - before;
+        allocations += made;
+        allocatingFrames += made > 0;
+        ++frames;
+    }
+    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["frames_with_allocs_pct"] = 100.0 * static_cast<double>(allocatingFrames) / static_cast<double>(frames);
+}
+// 20 simulated seconds of play.
+BENCHMARK(BM_StageWhilePlaying)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeFirstLevel(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        long frames = 0, allocatingFrames = 0;
+        while (game.report->LevelsCompleted() == 0 && frames < 60 * 600) {
+            const long before = bench::Allocations();
+            game.Frame();
+            allocatingFrames += bench::Allocations() > before;
+            ++frames;
+        }
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["frames_with_allocs_pct"] = 100.0 * static_cast<double>(allocatingFrames) / static_cast<double>(frames);
+        state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    }
+}
+BENCHMARK(BM_WholeFirstLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
