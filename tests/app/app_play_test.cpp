@@ -95,9 +95,9 @@ TEST_F(AppPlay, TheFirstLevelIsPlayedToTheTruckAndARestartGoesOnWithTheNext) {
         SavedGame saved(data);
         for (const char* flag : flags) EXPECT_TRUE(saved.Bool(flag)) << flag;
         EXPECT_EQ(saved.String("pumpA_connected_l0"), "centralStation");
-        EXPECT_FALSE(saved.Bool("_intro_completed_l1")) << "the next level's intro is still to come";
     };
     checkSaved();
+    EXPECT_FALSE(SavedGame(data).Bool("_intro_completed_l1")) << "the run ended as the next level's intro began";
 
     // A restart goes on with the next level's first stage, and the first
     // level's values read back as they were saved.

@@ -20,35 +20,12 @@
 #include "engine/scene/scene_manager.h"
 #include "game/autoplay/bot_player.h"
 #include "game/autoplay/play_report.h"
-#include "engine/input/pointer_input.h"
-#include "engine/ui/display.h"
-#include "game/player/player.h"
-#include "game/player/player_input.h"
 #include "game/events/gameplay_events.h"
 #include "game/events/hybrid_save_manager.h"
 #include "game/register_types.h"
 #include "tests/game/support/content_types.h"
 
 namespace {
-
-// TEMPORARY until the toolkit's joystick is on main: finger 0 steers the
-// player input as the joystick will (offset from where it went down, in
-// screen widths, a full push at 0.3).
-struct StickStandIn : engine::Component {
-    engine::Vector2 origin;
-    void OnUpdate() override {
-        auto& in = GetEngine().GetSubsystem<engine::PointerInput>();
-        auto* input = GetComponent<OilField::PlayerInput>();
-        const float w = static_cast<float>(GetEngine().GetSubsystem<engine::Display>().Width());
-        if (in.GetPointerDown(0)) origin = in.Position(0);
-        if (in.GetPointer(0)) {
-            const engine::Vector2 p = in.Position(0);
-            input->ControlChanged({(p.x - origin.x) / w / 0.3f, (p.y - origin.y) / w / 0.3f});
-        } else {
-            input->ControlStop();
-        }
-    }
-};
 
 struct BotPlayTest : ::testing::Test {
     engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
@@ -86,8 +63,6 @@ TEST_F(BotPlayTest, TheFirstLevelIsPlayedToTheTruckLeaving) {
     OilField::PlayReport report(lines);
     int frame = 0;
     for (; frame < 20000 && report.LevelsCompleted() == 0; ++frame) {
-        if (auto* p = engine->FindFirst<OilField::Player>(); p && !p->GetComponent<StickStandIn>())
-            p->GetObject().AddComponent<StickStandIn>();
         bot.Step(*engine);
         engine->Step();
         report.Observe(*engine);
