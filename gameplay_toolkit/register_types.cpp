@@ -2,6 +2,9 @@
 
 #include "engine/content/type_registry.h"
 #include "gameplay_toolkit/animation/animator_helper.h"
+#include "gameplay_toolkit/economy/coin_widget.h"
+#include "gameplay_toolkit/economy/resources_manager.h"
+#include "gameplay_toolkit/economy/simple_bank.h"
 #include "gameplay_toolkit/flocking/flock_agent.h"
 #include "gameplay_toolkit/flocking/flock_lead.h"
 #include "gameplay_toolkit/ghosts/ghost_manager.h"
@@ -60,6 +63,12 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     registry.RegisterAsset<SimpleSceneListData>("SimpleSceneListData");
     registry.RegisterAsset<MultiSceneListData>("MultiSceneListData");
     registry.RegisterAsset<StageDifficultyData>("StageDifficultyData");
+
+    // Soft currency and counters
+    registry.RegisterComponent<SimpleBank>("SimpleBank");
+    registry.RegisterComponent<CoinWidget>("CoinWidget");
+    registry.RegisterComponent<ResourcesManager>("ResourcesManager");
+    registry.RegisterComponent<ResourcesWidget>("ResourcesWidget");
 }
 
 }  // namespace BRGameplay
