@@ -174,11 +174,12 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
     engine::FilePreferenceStore& preferences = *setup.preferences;
     engine::SceneManager& scenes = engine.GetSubsystem<engine::SceneManager>();
     const std::string& bootScene = setup.bootScene;
-    // Headless runs are played by the bot unless asked otherwise; it reads
-    // the scene before each step and feeds the finger for it.
+    // Headless runs are played by the bot unless asked otherwise, windowed
+    // ones only when asked; it reads the scene before each step and feeds
+    // the finger for it.
     std::unique_ptr<OilField::BotPlayer> bot;
     std::unique_ptr<OilField::PlayReport> report;
-    if (!window && options.bot) {
+    if (BotPlays(options, window != nullptr)) {
         bot = std::make_unique<OilField::BotPlayer>(options.seed.value_or(0));
         report = std::make_unique<OilField::PlayReport>(out);
     }

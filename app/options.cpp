@@ -20,8 +20,9 @@ std::string Usage() {
     return "usage: welldriver [options]\n"
            "  --frames N      frames to simulate at 1/60 s (default: until the bot's levels are\n"
            "                  played, at most 36000 a level; 600 with --no-bot; 0 runs until Ctrl-C)\n"
-           "  --levels N      levels the headless bot plays before the run ends (default 1)\n"
+           "  --levels N      levels the bot plays before the run ends (default 1)\n"
            "  --no-bot        headless without the bot: nothing touches the screen\n"
+           "  --bot           the bot plays in a window too (there the mouse plays by default)\n"
            "  --realtime      step no faster than the wall clock\n"
            "  --data-dir DIR  folder for preferences and saved data\n"
            "  --content DIR   content folder (default $WELLDRIVER_CONTENT_DIR, else the build's)\n"
@@ -52,13 +53,18 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             options.help = true;
             continue;
         }
-        if (name == "--no-bot" || name == "--realtime") {
+        if (name == "--no-bot" || name == "--bot" || name == "--realtime") {
             if (inlineValue) {
                 error = "option " + std::string(name) + " takes no value";
                 return std::nullopt;
             }
             if (name == "--no-bot") options.bot = false;
+            else if (name == "--bot") options.botInWindow = true;
             else options.realtime = true;
+            if (!options.bot && options.botInWindow) {
+                error = "options --bot and --no-bot exclude each other";
+                return std::nullopt;
+            }
             continue;
         }
         if (name == "--window" || name == "--headless") {
@@ -160,5 +166,7 @@ bool WantsWindow(const AppOptions& options, const char* display, const char* way
     if (options.screenshot) return true;
     return (display && *display) || (waylandDisplay && *waylandDisplay);
 }
+
+bool BotPlays(const AppOptions& options, bool inWindow) { return inWindow ? options.botInWindow : options.bot; }
 
 }  // namespace welldriver

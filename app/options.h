@@ -36,7 +36,10 @@ struct AppOptions {
     // Headless runs are played by the bot (see OilField::BotPlayer) unless
     // --no-bot; it plays until `levels` levels are complete (then the run
     // ends once the next stage has started), within --frames when given.
+    // In a window the player plays with the mouse; --bot lets the bot play
+    // there too.
     bool bot = true;
+    bool botInWindow = false;
     int levels = 1;
     bool levelsGiven = false;
     // Step no faster than the wall clock (60 frames a second).
@@ -54,5 +57,9 @@ std::string Usage();
 // Whether this run opens a window: the mode asked, or for Auto whether the
 // environment names a display.
 bool WantsWindow(const AppOptions& options, const char* display, const char* waylandDisplay);
+
+// Whether the bot plays this run: headless unless --no-bot, in a window only
+// with --bot.
+bool BotPlays(const AppOptions& options, bool inWindow);
 
 }  // namespace welldriver

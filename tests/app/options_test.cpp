@@ -60,6 +60,9 @@ TEST(AppOptions, RefusedArgumentsSayWhich) {
         {{"--help=yes"}, "option --help takes no value"},
         {{"--window=1"}, "option --window takes no value"},
         {{"--window", "--headless"}, "options --window and --headless exclude each other"},
+        {{"--bot", "--no-bot"}, "options --bot and --no-bot exclude each other"},
+        {{"--no-bot", "--bot"}, "options --bot and --no-bot exclude each other"},
+        {{"--bot=1"}, "option --bot takes no value"},
         {{"--size", "540"}, "option --size needs WIDTHxHEIGHT in points (1 to 16384 each), not \"540\""},
         {{"--size", "0x960"}, "option --size needs WIDTHxHEIGHT in points (1 to 16384 each), not \"0x960\""},
         {{"--size=540x-1"}, "option --size needs WIDTHxHEIGHT in points (1 to 16384 each), not \"540x-1\""},
@@ -96,6 +99,26 @@ TEST(AppOptions, AWindowOpensWhenADisplayIsThereUnlessToldOtherwise) {
         ASSERT_TRUE(options) << error;
         EXPECT_EQ(WantsWindow(*options, c.display, c.wayland), c.window)
             << (c.args.empty() ? "" : c.args[0]) << " DISPLAY=" << (c.display ? c.display : "-");
+    }
+}
+
+TEST(AppOptions, TheBotPlaysHeadlessUnlessToldNotToAndInAWindowOnlyWhenAsked) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool headless;
+        bool window;
+    };
+    const Case cases[] = {
+        {{}, true, false},
+        {{"--no-bot"}, false, false},
+        {{"--bot"}, true, true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto options = ParseOptions(c.args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(BotPlays(*options, false), c.headless) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(BotPlays(*options, true), c.window) << (c.args.empty() ? "" : c.args[0]);
     }
 }
 
