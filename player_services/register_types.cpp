@@ -5,6 +5,7 @@
 #include "core_framework/startup/bootstrap.h"
 #include "core_framework/startup/startup_modules.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "player_services/analytics/analytics_module.h"
 #include "player_services/audio/audio_interface.h"
@@ -14,6 +15,10 @@
 #include "player_services/haptics/haptics_manager.h"
 #include "player_services/idfa/br_idfa_manager.h"
 #include "player_services/idfa/br_idfa_pop_up.h"
+#include "player_services/consent/gdpr_data.h"
+#include "player_services/consent/gdpr_interface.h"
+#include "player_services/consent/gdpr_manager.h"
+#include "player_services/consent/pop_up_gdpr.h"
 #include "player_services/localisation/text_manager.h"
 #include "player_services/notifications/local_push_notification.h"
 
@@ -28,10 +33,20 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
     registry.RegisterAsset<BRAudio::AudioSoundList>("AudioSoundList");
     // Tracking prompt
     registry.RegisterComponent<BRCore::BRIDFAPopUp>("BRIDFAPopUp");
+    // Consent
+    registry.RegisterAsset<BRGDPR::GDPRData>("GDPRData");
+    registry.RegisterComponent<BRGDPR::GDPRInterface>("GDPRInterface");
+    registry.RegisterComponent<BRGDPR::PopUpGDPR>("PopUpGDPR");
 }
 
 void RegisterServiceModules(BRCore::StartupModules& modules) {
     BRAnalytics::RegisterAnalyticsModule(modules);
+    modules.gdpr = [](BRCore::Bootstrap& boot) {
+        auto gdpr = std::make_unique<BRGDPR::GDPRManager>(boot.GetEngine());
+        engine::Component* component = boot.GDPRInterface().Get();
+        gdpr->Initialise(component ? dynamic_cast<BRGDPR::GDPRManager::IDelegate*>(component) : nullptr);
+        return gdpr;
+    };
     modules.text = [](BRCore::Bootstrap&) {
         auto text = std::make_unique<BRLocalisation::TextManager>();
         text->Initialise();

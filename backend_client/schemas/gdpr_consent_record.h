@@ -6,10 +6,11 @@
 #include <string>
 
 #include "backend_client/requests/server_object_base.h"
+#include "core_framework/facades/service_modules.h"
 
 namespace BRServer::Requests {
 
-class GDPRConsentRecord : public ServerObjectDocument {
+class GDPRConsentRecord : public ServerObjectDocument, public BRCore::ConsentRecordBase {
 public:
     class Element : public ServerObjectBase {
     public:

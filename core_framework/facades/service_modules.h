@@ -42,6 +42,13 @@ public:
     virtual std::string_view EventName() const = 0;
 };
 
+// Base of the backend's consent record (the player document's consent
+// elements), which the consent manager reconciles with its stored answers.
+class ConsentRecordBase {
+public:
+    virtual ~ConsentRecordBase() = default;
+};
+
 // What an advert reports when it ends; the inert adverts always finish.
 enum class VideoResult : int { Finished = 3 };
 
@@ -218,6 +225,8 @@ public:
     virtual bool HasGivenConsent() const = 0;
     virtual bool HasAnsweredGDPR() const = 0;
     virtual bool DoesGDPRApply() const = 0;
+    // The consent record of a received player document (null: none).
+    virtual void SetConsentRecord(std::shared_ptr<const ConsentRecordBase> record) = 0;
     virtual void OnApplicationPause(bool paused) = 0;
 };
 

@@ -190,6 +190,10 @@ public:
         bool HasGivenConsent() const { return m_gdprManager && m_gdprManager->HasGivenConsent(); }
         bool HasAnsweredGDPR() const { return m_gdprManager && m_gdprManager->HasAnsweredGDPR(); }
         bool DoesGDPRApply() const { return m_gdprManager && m_gdprManager->DoesGDPRApply(); }
+        // Ignored without the manager.
+        void SetConsentRecord(std::shared_ptr<const ConsentRecordBase> record) {
+            if (m_gdprManager) m_gdprManager->SetConsentRecord(std::move(record));
+        }
         IGDPRManager* Manager() const { return m_gdprManager; }
 
     private:

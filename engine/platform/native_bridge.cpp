@@ -83,8 +83,19 @@ void NativeBridge::SendMessage(std::string object, std::string method, std::stri
     m_queue.push_back({std::move(object), std::move(method), std::move(argument)});
 }
 
+void NativeBridge::RequestAdvertisingIdentifier(AdvertisingIdCallback callback) {
+    if (callback) m_advertisingIdRequests.push_back(std::move(callback));
+}
+
 void NativeBridge::DeliverMessages() {
-    // A receiver may send again: those wait for the next frame.
+    // A receiver may send or ask again: those wait for the next frame.
+    std::vector<AdvertisingIdCallback> requests;
+    requests.swap(m_advertisingIdRequests);
+    for (const AdvertisingIdCallback& answer : requests) {
+        const std::string id = Device::Current().advertisingId;
+        const bool tracking = !id.empty() && id.find_first_not_of("0-") != std::string::npos;
+        answer(id, tracking, {});
+    }
     std::vector<Message> messages;
     messages.swap(m_queue);
     for (const Message& m : messages) {

@@ -23,9 +23,12 @@
 // Messages (SendMessage) are queued and delivered on the main thread at the
 // start of the next frame, to every component of the named object that is
 // a NativeMessageReceiver, in component order; a message nobody takes is
-// logged. The engine's low-memory warning reaches the app as the native
+// logged. The advertising-identifier request is answered the same way, on
+// the next frame: the profile's id, tracking on unless it is the all-zero
+// id. The engine's low-memory warning reaches the app as the native
 // side sends it: a memory-warning message to "AppDelegateLoudspeaker".
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,8 +83,13 @@ public:
 
     // Queues a message from the native side.
     void SendMessage(std::string object, std::string method, std::string argument = {});
-    // Delivers the queued messages now (the frame does this first thing).
+    // Delivers the queued messages and advertising-id answers now (the
+    // frame does this first thing).
     void DeliverMessages();
+
+    using AdvertisingIdCallback =
+        std::function<void(const std::string& advertisingId, bool trackingEnabled, const std::string& error)>;
+    void RequestAdvertisingIdentifier(AdvertisingIdCallback callback);
 
     // Every call made so far, as "Class.Method(arg, arg)" with the short
     // class name ("DeviceLocation.GetCountry()").
@@ -100,6 +108,7 @@ private:
     };
     Engine& m_engine;
     std::vector<Message> m_queue;
+    std::vector<AdvertisingIdCallback> m_advertisingIdRequests;
     std::vector<std::string> m_calls;
     EventToken m_lowMemoryToken{};
 };

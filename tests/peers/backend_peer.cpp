@@ -294,8 +294,10 @@ void BackendPeer::Impl::Answer(const PeerReply& reply, ReceivedRequest& record, 
     }
     if (endpoint == "gdpr" && segments.size() == 2 && segments[1] == "consent" && record.method == "PUT") {
         if (!named) return error(401, "Request is not signed");
-        if (args.is_object() && args.contains("consents") && args["consents"].is_array())
-            for (const json& c : args["consents"]) consents.push_back(c);
+        // The client's consent update names its elements "consent_list".
+        for (const char* list : {"consent_list", "consents"})
+            if (args.is_object() && args.contains(list) && args[list].is_array())
+                for (const json& c : args[list]) consents.push_back(c);
         json doc = {{"object_id", "consent-" + record.authPlayerId},
                     {"object_type", "gdpr_consent_record"},
                     {"updated_on", now},

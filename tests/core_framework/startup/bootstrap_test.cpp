@@ -129,6 +129,7 @@ struct Consent : IGDPRManager, Recorder {
     bool HasGivenConsent() const override { return true; }
     bool HasAnsweredGDPR() const override { return true; }
     bool DoesGDPRApply() const override { return true; }
+    void SetConsentRecord(std::shared_ptr<const ConsentRecordBase>) override {}
     void OnApplicationPause(bool p) override { Say("pause " + Flag(p)); }
 };
 struct Attribution : IAttributionManager, Recorder {
