@@ -3,6 +3,10 @@
 #include "engine/content/type_registry.h"
 #include "gameplay_toolkit/animation/animator_helper.h"
 #include "gameplay_toolkit/economy/coin_widget.h"
+#include "gameplay_toolkit/economy/offline_earnings/offline_earnings_pop_up.h"
+#include "gameplay_toolkit/economy/offline_earnings/video_earnings_buttons.h"
+#include "gameplay_toolkit/economy/upgrades/upgrade_data.h"
+#include "gameplay_toolkit/economy/upgrades/upgrade_manager.h"
 #include "gameplay_toolkit/economy/resources_manager.h"
 #include "gameplay_toolkit/economy/simple_bank.h"
 #include "gameplay_toolkit/flocking/flock_agent.h"
@@ -69,6 +73,12 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<CoinWidget>("CoinWidget");
     registry.RegisterComponent<ResourcesManager>("ResourcesManager");
     registry.RegisterComponent<ResourcesWidget>("ResourcesWidget");
+
+    // Upgrades and offline earnings
+    registry.RegisterAsset<UpgradeData>("UpgradeData");
+    registry.RegisterComponent<UpgradeManager>("UpgradeManager");
+    registry.RegisterComponent<OfflineEarningsPopUp>("OfflineEarningsPopUp");
+    registry.RegisterComponent<VideoEarningsButtons>("VideoEarningsButtons");
 }
 
 }  // namespace BRGameplay

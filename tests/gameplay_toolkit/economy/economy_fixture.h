@@ -11,6 +11,14 @@
 #include <vector>
 
 #include "core_framework/facades/umbrella.h"
+#include "core_framework/register_types.h"
+#include "core_framework/ui/core_ui.h"
+#include "core_framework/ui/core_ui_interface.h"
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
+#include "engine/register_types.h"
+#include "engine/ui/canvas.h"
+#include "gameplay_toolkit/register_types.h"
 #include "core_framework/save_data/core_buckets.h"
 #include "core_framework/save_data/save_data_manager.h"
 #include "engine/core/engine.h"
@@ -32,6 +40,7 @@ struct EconomyTest : ::testing::Test {
     } buckets;
     engine::MemoryPreferenceStore prefs;
     std::unique_ptr<BRCore::SaveDataManager> store;
+    BRCore::UI::CoreUI coreUI;
     std::unique_ptr<engine::Engine> engine;
     BRAnalytics::AnalyticsManager analytics;
     std::vector<int64_t> changes;
@@ -53,12 +62,22 @@ struct EconomyTest : ::testing::Test {
         BRCore::Umbrella::Reset();
         store = std::make_unique<BRCore::SaveDataManager>(prefs);
         ASSERT_TRUE(store->Initialise(&buckets));
-        BRCore::Umbrella::InitialiseCoreUmbrella(store.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+        engine::RegisterEngineTypes(engine::TypeRegistry::Instance());
+        BRCore::RegisterCoreTypes(engine::TypeRegistry::Instance());
+        BRGameplay::RegisterToolkitTypes(engine::TypeRegistry::Instance());
+        BRCore::Umbrella::InitialiseCoreUmbrella(store.get(), nullptr, nullptr, nullptr, &coreUI, nullptr, nullptr,
                                                  nullptr, nullptr);
         BRCore::Umbrella::InitialiseGameCoreUmbrella(nullptr);
         BRCore::Umbrella::InitialiseAnalyticsUmbrella(&analytics);
         engine = std::make_unique<engine::Engine>();
         engine->SetPreferences(&prefs);
+        // The core canvas pop-ups are placed on.
+        engine::SceneObject& root = engine->CreateObject("CoreCanvas");
+        auto& canvas = root.AddComponent<engine::Canvas>();
+        auto& ui = root.AddComponent<BRCore::UI::CoreUIInterface>();
+        ui.SetCanvas(&canvas);
+        coreUI.Initialise(&ui);
     }
     const std::vector<BRAnalytics::EventTable>& Sent() {
         return analytics.FindProvider<BRAnalytics::DebugProvider>()->EventList();
