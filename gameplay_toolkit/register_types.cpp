@@ -5,6 +5,7 @@
 #include "gameplay_toolkit/economy/coin_widget.h"
 #include "gameplay_toolkit/economy/offline_earnings/offline_earnings_pop_up.h"
 #include "gameplay_toolkit/economy/offline_earnings/video_earnings_buttons.h"
+#include "gameplay_toolkit/economy/upgrades/upgrade_button.h"
 #include "gameplay_toolkit/economy/upgrades/upgrade_data.h"
 #include "gameplay_toolkit/economy/upgrades/upgrade_manager.h"
 #include "gameplay_toolkit/economy/resources_manager.h"
@@ -77,6 +78,7 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     // Upgrades and offline earnings
     registry.RegisterAsset<UpgradeData>("UpgradeData");
     registry.RegisterComponent<UpgradeManager>("UpgradeManager");
+    registry.RegisterComponent<UpgradeButton>("UpgradeButton");
     registry.RegisterComponent<OfflineEarningsPopUp>("OfflineEarningsPopUp");
     registry.RegisterComponent<VideoEarningsButtons>("VideoEarningsButtons");
 }

@@ -16,11 +16,14 @@
 #include "game_settings/gameplay/upgrade_settings.h"
 #include "gameplay_toolkit/economy/economy_fixture.h"
 #include "gameplay_toolkit/economy/offline_earnings/offline_earnings_pop_up.h"
+#include "engine/ui/button.h"
+#include "gameplay_toolkit/economy/upgrades/upgrade_button.h"
 #include "gameplay_toolkit/economy/upgrades/upgrade_data.h"
 #include "gameplay_toolkit/economy/upgrades/upgrade_manager.h"
 
 namespace {
 
+using BRGameplay::SimpleBank;
 using BRGameplay::UpgradeCost;
 using BRGameplay::UpgradeData;
 using BRGameplay::UpgradeLevelCap;
@@ -270,4 +273,56 @@ TEST_F(UpgradeManagerTest, OlderThirtyTwoBitStampIsStillRead) {
     manager->Configure();
     ASSERT_EQ(PopupsShowing(), 1);
     EXPECT_EQ(engine->FindAll<BRGameplay::OfflineEarningsPopUp>()[0]->Amount(), 60);
+}
+
+TEST_F(UpgradeManagerTest, ButtonBuysWithCoinsUpToTheCap) {
+    auto record = Record(1, 1);
+    record->levelCapSettings = std::make_shared<Settings::LevelCapSettings>();
+    record->levelCapSettings->isCapped = true;
+    record->levelCapSettings->maxLevel = 2;
+    UpgradeManager::Instance()->Register("speed", *record);
+    SimpleBank::Instance()->OverrideMoney(120);
+    engine::SceneObject& object = engine->CreateObject("UpgradeSpeed");
+    auto& cost = object.AddComponent<engine::TextLabel>();
+    auto& button = object.AddComponent<engine::Button>();
+    auto& upgrade = object.AddComponent<BRGameplay::UpgradeButton>();
+    upgrade.SetType("speed");
+    upgrade.SetCostLabel(&cost);
+    engine->Step();
+
+    struct Row {
+        std::string cost;
+        bool interactable;
+        int level;
+        int64_t money;
+    };
+    std::vector<Row> rows;
+    auto row = [&] {
+        rows.push_back({cost.Text(), button.Interactable(), UpgradeManager::Instance()->GetLevel("speed"),
+                        SimpleBank::Instance()->Money()});
+    };
+    row();
+    button.Press();  // 100 of 120
+    row();
+    upgrade.OnPressed();  // 150 refused: nothing bought, nothing charged
+    row();
+    SimpleBank::Instance()->AddMoney(200);  // the balance change refreshes the button
+    row();
+    button.Press();  // 150: level 2, the cap
+    row();
+    upgrade.OnPressed();
+    row();
+    const std::vector<Row> expected = {
+        {"$100", true, 0, 120}, {"$150", false, 1, 20}, {"$150", false, 1, 20},
+        {"$150", true, 1, 220}, {"UpgradeButtons.Max", false, 2, 70}, {"UpgradeButtons.Max", false, 2, 70},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].cost, expected[i].cost);
+        EXPECT_EQ(rows[i].interactable, expected[i].interactable);
+        EXPECT_EQ(rows[i].level, expected[i].level);
+        EXPECT_EQ(rows[i].money, expected[i].money);
+    }
+    EXPECT_TRUE(Brelvo::GetBool(Keys::UPGRADE_PURCHASED, false, "speed"));
 }
