@@ -219,3 +219,23 @@ TEST_F(BankTest, ResourceLabelCountsWithAZeroDivisorFromTheScene) {
         engine->Step();
     }
 }
+
+TEST_F(BankTest, ASecondChangeDuringATallyRestartsFromThePreviousTarget) {
+    engine::SceneObject& object = engine->CreateObject("Coins");
+    auto& label = object.AddComponent<engine::TextLabel>();
+    auto& widget = object.AddComponent<BRGameplay::CoinWidget>();
+    widget.SetLabel(&label);
+    widget.SetMoneyText();
+    engine->Step();
+    SimpleBank::Instance()->OverrideMoney(10);
+    std::vector<std::string> shown;
+    while (shown.size() < 2) {
+        engine->Step();
+        if (shown.empty() || shown.back() != label.Text()) shown.push_back(label.Text());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "4"}));
+    SimpleBank::Instance()->OverrideMoney(20);
+    EXPECT_EQ(label.Text(), "10");
+    EXPECT_EQ(Shown(*engine, label, 40),
+              (std::vector<std::string>{"10", "12", "14", "15", "16", "17", "18", "19", "20"}));
+}
