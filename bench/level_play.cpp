@@ -72,15 +72,28 @@ void BM_StageWhilePlaying(benchmark::State& state) {
     Game game;
     // Into the stage until the station has produced for a while.
     for (int i = 0; i < 60 * 30; ++i) game.Frame();
-    long allocations = 0, allocatingFrames = 0, frames = 0;
+    long allocations = 0, allocatingFrames = 0, frames = 0, byBot = 0, byEngine = 0, hierarchyChanges = 0;
+    uint64_t lastVersion = game.engine->HierarchyVersion();
     for (auto _ : state) {
         const long before = bench::Allocations();
-        game.Frame();
+        hierarchyChanges += game.engine->HierarchyVersion() != lastVersion;
+        lastVersion = game.engine->HierarchyVersion();
+        game.bot->Step(*game.engine);
+        const long afterBot = bench::Allocations();
+        game.engine->Step();
+        const long afterEngine = bench::Allocations();
+        game.report->Observe(*game.engine);
         const long made = bench::Allocations() - before;
+        byBot += afterBot - before;
+        byEngine += afterEngine - afterBot;
         allocations += made;
         allocatingFrames += made > 0;
         ++frames;
     }
+    // Who allocates: the bot and the report (reading the scene) or the game's frame itself.
+    state.counters["bot_allocs_per_frame"] = static_cast<double>(byBot) / static_cast<double>(frames);
+    state.counters["hierarchy_changes_pct"] = 100.0 * static_cast<double>(hierarchyChanges) / static_cast<double>(frames);
+    state.counters["frame_allocs_per_frame"] = static_cast<double>(byEngine) / static_cast<double>(frames);
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["frames_with_allocs_pct"] = 100.0 * static_cast<double>(allocatingFrames) / static_cast<double>(frames);

@@ -54,10 +54,20 @@ void FTUEItemBase::HideFTUE(bool playAnim) {
 
 void FTUEItemBase::CompleteFTUE() {
     HybridSaveManager::SaveBool(std::string(HybridSaveManager::FTUE_COMPLETE) + GetFTUEKey(), true);
+    m_savedComplete = true;
+    m_savedCompleteLevel = HybridSaveManager::CurrentLevel();
 }
 
 bool FTUEItemBase::HasCompleteFTUE() const {
-    return HybridSaveManager::GetBool(std::string(HybridSaveManager::FTUE_COMPLETE) + GetFTUEKey(), false);
+    // Asked every frame (the tutorial's next target, the ground arrow): the
+    // saved flag is read once per level and then kept, as only CompleteFTUE
+    // changes it.
+    const int level = HybridSaveManager::CurrentLevel();
+    if (!m_savedComplete || m_savedCompleteLevel != level) {
+        m_savedComplete = HybridSaveManager::GetBool(std::string(HybridSaveManager::FTUE_COMPLETE) + GetFTUEKey(), false);
+        m_savedCompleteLevel = level;
+    }
+    return *m_savedComplete;
 }
 
 void FTUEItemBase::Reflect(engine::Fields& f) {

@@ -20,6 +20,7 @@
 // Each kind of item says what its key is and what disabling means.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -66,6 +67,8 @@ protected:
     engine::Ref<engine::SceneObject> m_ftueObject;
     engine::Ref<BRGameplay::AnimatorHelper> m_ftueAnimator;
     bool m_isShowing = false;
+    mutable std::optional<bool> m_savedComplete;  // the saved completion, once read
+    mutable int m_savedCompleteLevel = 0;          // at this level
 
 private:
     engine::Routine ShowAfterDelay(float delay, std::function<void()> delayCallback);
