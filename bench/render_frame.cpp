@@ -1,9 +1,14 @@
-// Frame time of a stage drawn at 1280 x 720 by the OpenGL renderer on the
-// software rasteriser (Mesa llvmpipe), with the draw calls per frame: the
-// goal is one draw call per mesh + material, not per object. The stage is
-// built like a level: a 40 x 60 ground with paths and grass, rows of
-// barrels and jerry cans, pumps and an oil station of stacked primitives,
-// the player, a truck, and the game screen's UI (label, joystick).
+// Frame time drawn at 1280 x 720 by the OpenGL renderer on the software
+// rasteriser (Mesa llvmpipe), with the draw calls per frame: the goal is one
+// draw call per mesh + material, not per object.
+//
+//   BM_DrawFirstLevel  the shipped game's first level (Field_A1) while the
+//                      bot plays it, from the moment the pump is built: the
+//                      game's frame and its drawing together
+//   BM_DrawStage       a level-sized stage built in code: a 40 x 60 ground
+//                      with paths and grass, rows of barrels and jerry cans,
+//                      pumps and an oil station of stacked primitives, the
+//                      player, a truck, and the game screen's UI
 //
 // Needs a display; on a machine without one:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render_frame
@@ -14,7 +19,23 @@
 #include <memory>
 #include <string>
 
+#include "core_framework/register_types.h"
+#include "engine/content/resources.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preference_store.h"
+#include "engine/register_types.h"
+#include "engine/scene/scene_manager.h"
+#include "game/autoplay/bot_player.h"
+#include "game/events/game_types.h"
+#include "game/interaction/construction_area.h"
+#include "game/machines/machine_base.h"
+#include "game/register_types.h"
+#include "game_settings/register_types.h"
+#include "gameplay_toolkit/register_types.h"
+#include "player_services/register_types.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -160,6 +181,79 @@ void BM_DrawStage(benchmark::State& state) {
     renderer.DetachContext();
 }
 BENCHMARK(BM_DrawStage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+bool PumpBuilt(Engine& engine) {
+    for (auto* area : engine.FindAll<OilField::ConstructionArea>()) {
+        auto* machine = dynamic_cast<OilField::MachineBase*>(area->BuiltMachine());
+        if (area->MachineIsBuilt() && machine && machine->GetMachineType() == OilField::MachineType::OIL_PUMP) return true;
+    }
+    return false;
+}
+
+void BM_DrawFirstLevel(benchmark::State& state) {
+    LogCapture quiet;
+    std::string error;
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.vsync = false;
+    auto window = Window::Open(options, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    TypeRegistry& registry = TypeRegistry::Instance();
+    RegisterEngineTypes(registry);
+    BRCore::RegisterCoreTypes(registry);
+    BRServices::RegisterServiceTypes(registry);
+    BRGameplay::RegisterToolkitTypes(registry);
+    BRGameSettings::RegisterGameSettingsTypes(registry);
+    OilField::RegisterGameTypes(registry);
+    Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+    MemoryPreferenceStore preferences;
+    auto engine = std::make_unique<Engine>(std::make_unique<SimulatedFrameClock>(1.0 / 60.0));
+    engine->SetPreferences(&preferences);
+    OilField::ApplyGamePhysics(*engine);
+    window->UpdateDisplay(*engine);
+    engine->GetSubsystem<SceneManager>().LoadScene("Boot");
+    auto bot = std::make_unique<OilField::BotPlayer>(1);
+    // Played undrawn up to the built pump (the renderer is not attached yet).
+    int frames = 0;
+    for (; frames < 60 * 300 && !PumpBuilt(*engine); ++frames) {
+        bot->Step(*engine);
+        engine->Step();
+    }
+    if (!PumpBuilt(*engine)) {
+        state.SkipWithError("the bot did not build the pump");
+        return;
+    }
+    SceneRenderer& renderer = engine->GetSubsystem<SceneRenderer>();
+    if (!renderer.AttachContext(&Window::GetProcAddress, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        bot->Step(*engine);
+        engine->Step();
+    }
+    for (auto _ : state) {
+        window->PumpEvents(*engine);
+        bot->Step(*engine);
+        engine->Step();
+        renderer.Finish();
+        window->Present();
+    }
+    const RenderStats& stats = renderer.LastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["mesh_objects"] = stats.meshObjects;
+    state.counters["mesh_batches"] = stats.meshBatches;
+    state.counters["ui_elements"] = stats.uiElements;
+    state.SetLabel(renderer.ContextDescription());
+    renderer.DetachContext();
+    bot.reset();
+    engine.reset();
+}
+BENCHMARK(BM_DrawFirstLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -904,13 +904,33 @@ void SceneRenderer::Draw() {
                      [](Canvas* a, Canvas* b) { return a->EffectiveSortOrder() < b->EffectiveSortOrder(); });
     for (Canvas* canvas : canvases) {
         const float scale = canvas->ScaleFactor();
+        // A world-space canvas is drawn where it stands in the world, as the
+        // camera it is seen through shows it (over the meshes, like the rest
+        // of the UI); a screen canvas in pixels.
+        const Camera* worldCamera = canvas->IsWorldSpace() ? canvas->WorldCamera() : nullptr;
+        if (canvas->IsWorldSpace() && !worldCamera) continue;
         struct Walker {
             Gpu& g;
             float scale;
             RenderStats& stats;
+            const Canvas& canvas;
+            const Camera* worldCamera;
+            // Canvas point to screen pixels; false behind the camera.
+            bool Place(const Matrix4x4& toCanvas, Vector3 local, Vector3& screen) const {
+                const Vector3 c = toCanvas.MultiplyPoint3x4(local);
+                if (!worldCamera) {
+                    screen = {c.x * scale, c.y * scale, 0};
+                    return true;
+                }
+                screen = worldCamera->WorldToScreenPoint(canvas.CanvasToWorldPoint({c.x, c.y}));
+                if (screen.z <= worldCamera->NearClip()) return false;
+                screen.z = 0;
+                return true;
+            }
             void Visit(const SceneObject& object, bool clipped, Rect clip) {
                 if (!object.ActiveInHierarchy()) return;
-                if (const RectMask* mask = object.GetComponent<RectMask>(); mask && Visible(*mask)) {
+                // (Clipping is in screen pixels: a world canvas is not clipped.)
+                if (const RectMask* mask = object.GetComponent<RectMask>(); mask && Visible(*mask) && !worldCamera) {
                     Rect r = mask->CanvasClipRect();
                     r = Rect::MinMaxRect(r.XMin() * scale, r.YMin() * scale, r.XMax() * scale, r.YMax() * scale);
                     if (clipped)
@@ -938,7 +958,7 @@ void SceneRenderer::Draw() {
                 if (!rt) return;
                 const float alpha = CanvasGroup::AlphaAt(graphic.GetObject());
                 if (alpha <= 0 || graphic.GetColour().a <= 0) return;
-                const Matrix4x4 toScreen = Matrix4x4::Scale({scale, scale, 1}) * rt->LocalToCanvas();
+                const Matrix4x4 toCanvas = rt->LocalToCanvas();
                 const int first = static_cast<int>(g.flatVertices.size());
                 GLuint texture = 0;
                 if (auto* label = dynamic_cast<const TextLabel*>(&graphic)) {
@@ -951,10 +971,12 @@ void SceneRenderer::Draw() {
                     c.a *= alpha;
                     for (const GlyphQuad& q : g.glyphs) {
                         const Rect& p = q.position;
-                        const Vector3 corners[4] = {toScreen.MultiplyPoint3x4({p.XMin(), p.YMin(), 0}),
-                                                    toScreen.MultiplyPoint3x4({p.XMin(), p.YMax(), 0}),
-                                                    toScreen.MultiplyPoint3x4({p.XMax(), p.YMax(), 0}),
-                                                    toScreen.MultiplyPoint3x4({p.XMax(), p.YMin(), 0})};
+                        Vector3 corners[4];
+                        if (!Place(toCanvas, {p.XMin(), p.YMin(), 0}, corners[0]) ||
+                            !Place(toCanvas, {p.XMin(), p.YMax(), 0}, corners[1]) ||
+                            !Place(toCanvas, {p.XMax(), p.YMax(), 0}, corners[2]) ||
+                            !Place(toCanvas, {p.XMax(), p.YMin(), 0}, corners[3]))
+                            continue;
                         const Vector2 uvs[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y},
                                                 {q.uvMax.x, q.uvMin.y}};
                         g.Quad(corners, uvs, c);
@@ -978,12 +1000,13 @@ void SceneRenderer::Draw() {
                         Vector2 uvs[4];
                         Colour c = g.uiVertices[i].colour;
                         c.a *= alpha;
+                        bool placed = true;
                         for (int k = 0; k < 4; ++k) {
                             const UIVertex& v = g.uiVertices[i + k];
-                            corners[k] = toScreen.MultiplyPoint3x4({v.position.x, v.position.y, 0});
+                            placed = placed && Place(toCanvas, {v.position.x, v.position.y, 0}, corners[k]);
                             uvs[k] = v.uv;
                         }
-                        g.Quad(corners, uvs, c);
+                        if (placed) g.Quad(corners, uvs, c);
                     }
                 }
                 g.AddRun(texture, first, clipped, box);
@@ -1009,7 +1032,7 @@ void SceneRenderer::Draw() {
                     }
             }
         };
-        Walker walker{g, scale, m_stats};
+        Walker walker{g, scale, m_stats, *canvas, worldCamera};
         walker.Visit(canvas->GetObject(), false, Rect{});
     }
     g.DrawRuns(Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1));
