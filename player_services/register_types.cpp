@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "player_services/analytics/analytics_module.h"
+#include "player_services/attribution/attribution_manager.h"
 #include "player_services/audio/audio_interface.h"
 #include "player_services/audio/audio_manager.h"
 #include "player_services/audio/audio_sound_list.h"
@@ -46,6 +47,10 @@ void RegisterServiceModules(BRCore::StartupModules& modules) {
         engine::Component* component = boot.GDPRInterface().Get();
         gdpr->Initialise(component ? dynamic_cast<BRGDPR::GDPRManager::IDelegate*>(component) : nullptr);
         return gdpr;
+    };
+    // Bootstrap asks it to create its provider, after consent.
+    modules.attribution = [](BRCore::Bootstrap& boot) {
+        return std::make_unique<BRAttribution::AttributionManager>(boot.GetEngine());
     };
     modules.text = [](BRCore::Bootstrap&) {
         auto text = std::make_unique<BRLocalisation::TextManager>();
