@@ -81,6 +81,7 @@ TEST_F(EnglishTextsTest, EveryKeyTheContentLooksUpHasAnEnglishText) {
             keys.insert(key);
         }
     }
+    EXPECT_TRUE(keys.count("StartScreen.TapToPlay")) << "the screens read their texts by key";
 }
 
 TEST(TextManagerLanguage, FollowsTheDeviceLanguageCode) {
