@@ -167,7 +167,7 @@ void BM_DrawStage(benchmark::State& state) {
         renderer.Finish();
         window->Present();
     }
-    // WELLDRIVER_BENCH_PICTURE=<file.png> keeps the last frame (the README's picture).
+    // WELLDRIVER_BENCH_PICTURE=<file.png> keeps the last frame.
     if (const char* picture = std::getenv("WELLDRIVER_BENCH_PICTURE")) {
         engine->Step();
         renderer.ReadPixels().WritePng(picture);
