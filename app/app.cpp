@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "backend_client/events/server_events.h"
+#include "backend_client/startup/backend_startup.h"
 #include "core_framework/events/br_load_events.h"
 #include "core_framework/events/core_events.h"
 #include "core_framework/facades/umbrella.h"
@@ -71,6 +73,7 @@ private:
 void RegisterContentTypes(engine::TypeRegistry& registry) {
     engine::RegisterEngineTypes(registry);
     BRCore::RegisterCoreTypes(registry);
+    BRServer::RegisterBackendTypes(registry);
     BRServices::RegisterServiceTypes(registry);
     BRGameplay::RegisterToolkitTypes(registry);
     BRGameSettings::RegisterGameSettingsTypes(registry);
@@ -123,6 +126,27 @@ std::string SoundsLine(const engine::AudioSystem& audio) {
 
 namespace {
 
+// The backend client of the run: the build's addresses, then the
+// environment's, then the command line's. On when asked, or when an
+// address was given; off otherwise, so a run needs no network.
+bool ConfigureBackend(const AppOptions& options, BRServer::BackendStartup& backend, std::ostream& err) {
+    backend.settings = BRServer::BackendSettings::FromEnvironment();
+    std::string error;
+    if (!backend.settings.ApplyCommandLine(options.backendArgs, &error)) {
+        err << "welldriver: " << error << "\n";
+        return false;
+    }
+    bool addressGiven = false;
+    for (size_t i = 0; i < options.backendArgs.size(); i += 2)
+        addressGiven = addressGiven || options.backendArgs[i] != "--backend-ca-file";
+    for (const char* name : {"WELLDRIVER_BACKEND_URL", "WELLDRIVER_BACKEND_LIVE_URL", "WELLDRIVER_BACKEND_TEST_URL"}) {
+        const char* value = std::getenv(name);
+        addressGiven = addressGiven || (value && *value);
+    }
+    backend.enabled = options.backend.value_or(addressGiven);
+    return true;
+}
+
 // The parts of a run that do not depend on how it is shown.
 struct RunSetup {
     std::unique_ptr<engine::FilePreferenceStore> preferences;
@@ -142,8 +166,11 @@ bool Prepare(const AppOptions& options, RunSetup& setup, std::unique_ptr<engine:
     setup.preferences = std::make_unique<engine::FilePreferenceStore>(engine::DataFolder());
     setup.engine = std::make_unique<engine::Engine>(std::move(clock));
     setup.engine->SetPreferences(setup.preferences.get());
-    BRServices::RegisterServiceModules(setup.engine->GetSubsystem<BRCore::StartupModules>());
-    OilField::RegisterGameModules(setup.engine->GetSubsystem<BRCore::StartupModules>());
+    BRCore::StartupModules& modules = setup.engine->GetSubsystem<BRCore::StartupModules>();
+    if (!ConfigureBackend(options, setup.engine->GetSubsystem<BRServer::BackendStartup>(), err)) return false;
+    setup.engine->GetSubsystem<BRServer::BackendStartup>().RegisterModules(modules);
+    BRServices::RegisterServiceModules(modules);
+    OilField::RegisterGameModules(modules);
     std::string error;
     if (!OilField::ApplyGamePhysics(*setup.engine, &error))
         err << "welldriver: " << error << " (the game's triggers will not work)\n";
@@ -200,6 +227,10 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
         [&] { out << "splash completed at frame " << frame + 1 << std::endl; });
     const engine::EventToken screenToken = BRGameCore::BRLoadEvents::LoadScreenClosedEvent.Add(
         [&] { out << "loading screen closed at frame " << frame + 1 << std::endl; });
+    const engine::EventToken newPlayerToken = BRServer::ServerEvents::NewPlayer.Add(
+        [&](auto) { out << "new player registered at frame " << frame + 1 << std::endl; });
+    const engine::EventToken gotPlayerToken = BRServer::ServerEvents::GotPlayer.Add(
+        [&](auto) { out << "player received at frame " << frame + 1 << std::endl; });
     int code = EXIT_OK;
     {
         StopSignals signals;
@@ -250,6 +281,8 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
     engine.SendApplicationQuit();
     BRCore::CoreEvents::OnSplashScreenCompleted.Remove(splashToken);
     BRGameCore::BRLoadEvents::LoadScreenClosedEvent.Remove(screenToken);
+    BRServer::ServerEvents::NewPlayer.Remove(newPlayerToken);
+    BRServer::ServerEvents::GotPlayer.Remove(gotPlayerToken);
     scenes.sceneLoaded.Remove(sceneToken);
     if (!preferences.Save()) {
         err << "welldriver: the preferences could not be saved in " << preferences.Folder().string() << "\n";

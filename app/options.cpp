@@ -32,6 +32,10 @@ std::string Usage() {
            "  --headless      run without a window (the default without a display)\n"
            "  --size WxH      window size in points (default 540x960)\n"
            "  --screenshot F  write a PNG of the last frame to F (needs a window; use with --frames)\n"
+           "  --backend on|off       talk to the backend (default: on when an address is given, else off)\n"
+           "  --backend-url URL      the backend's base address (both environments)\n"
+           "  --backend-live-url URL, --backend-test-url URL   one environment's base address\n"
+           "  --backend-ca-file PEM  trust this certificate file for the backend instead of the system's\n"
            "  --help          show this text\n";
 }
 
@@ -80,8 +84,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             options.windowMode = mode;
             continue;
         }
+        const bool backendAddress = name == "--backend-url" || name == "--backend-live-url" ||
+                                    name == "--backend-test-url" || name == "--backend-ca-file";
         if (name != "--frames" && name != "--data-dir" && name != "--content" && name != "--seed" &&
-            name != "--size" && name != "--screenshot" && name != "--clock" && name != "--levels") {
+            name != "--size" && name != "--screenshot" && name != "--clock" && name != "--levels" &&
+            name != "--backend" && !backendAddress) {
             error = "unknown option \"" + std::string(arg) + "\"";
             return std::nullopt;
         }
@@ -94,7 +101,20 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
             error = "option " + std::string(name) + " needs a value";
             return std::nullopt;
         }
-        if (name == "--frames") {
+        if (backendAddress) {
+            if (value.empty()) {
+                error = "option " + std::string(name) + " needs a value";
+                return std::nullopt;
+            }
+            options.backendArgs.emplace_back(name);
+            options.backendArgs.emplace_back(value);
+        } else if (name == "--backend") {
+            if (value != "on" && value != "off") {
+                error = "option --backend needs on or off, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            options.backend = value == "on";
+        } else if (name == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) {
                 error = "option --frames needs a whole number of frames, 0 or more, not \"" + std::string(value) + "\"";
                 return std::nullopt;

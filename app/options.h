@@ -44,6 +44,14 @@ struct AppOptions {
     bool levelsGiven = false;
     // Step no faster than the wall clock (60 frames a second).
     bool realtime = false;
+    // The backend client: --backend on|off, or on by itself when an address
+    // is given (--backend-url, --backend-live-url, --backend-test-url or
+    // their environment variables). Off by default, so a run needs no
+    // network.
+    std::optional<bool> backend;
+    // The --backend-* address and trust-file options, as given, for
+    // BRServer::BackendSettings::ApplyCommandLine.
+    std::vector<std::string> backendArgs;
     bool help = false;
 };
 

@@ -62,6 +62,7 @@
 #include "game/flow/screens/level_complete_screen.h"
 #include "game/flow/screens/stage_complete_screen.h"
 #include "game/flow/screens/start_screen.h"
+#include "game/levels/game_server_interface.h"
 #include "game/levels/level_data_local.h"
 
 namespace OilField {
@@ -129,6 +130,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
 
     // Levels
     registry.RegisterComponent<LevelDataLocal>("LevelDataLocal");
+    registry.RegisterComponent<GameServerInterface>("GameServerInterface");
 
     // Game flow and screens
     registry.RegisterComponent<GameManager>("GameManager");

@@ -15,22 +15,42 @@
 
 #include "core_framework/facades/service_modules.h"
 #include "core_framework/json/json_value.h"
+#include "engine/content/asset.h"
+#include "engine/content/fields.h"
 
 namespace BRServer::ClientAB {
 
 struct ClientABTestGroup {
     std::string clientID;
     float weight = 0;
+
+    void Reflect(engine::Fields& f) {
+        f("clientID", clientID);
+        f("weight", weight);
+    }
 };
 
 struct ClientABTest {
     bool assignPlayers = true;
     std::string quindarID;
     std::vector<ClientABTestGroup> groups;
+
+    void Reflect(engine::Fields& f) {
+        f("assignPlayers", assignPlayers);
+        f("quindarID", quindarID);
+        f("groups", groups);
+    }
 };
 
-struct ClientABTestAsset {
+// The tests the app ships with (a data asset, "ClientABTestAsset").
+class ClientABTestAsset : public engine::Asset {
+public:
+    ClientABTestAsset() = default;
+    explicit ClientABTestAsset(std::vector<ClientABTest> tests) : clientABTests(std::move(tests)) {}
+
     std::vector<ClientABTest> clientABTests;
+
+    void Reflect(engine::Fields& f) override { f("clientABTests", clientABTests); }
 };
 
 struct GroupStore {

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "backend_client/client_ab/client_ab_test_system.h"
-#include "backend_client/events/backend_events.h"
+#include "backend_client/events/server_events.h"
 #include "backend_client/features/request_builders.h"
 #include "backend_client/schemas/gdpr_consent_record.h"
 #include "backend_client/server/response_object_handler.h"
@@ -13,7 +13,7 @@
 
 namespace BRServer::Player {
 
-PlayerHandler::~PlayerHandler() { BackendEvents::ExtraData.Remove(m_extraDataToken); }
+PlayerHandler::~PlayerHandler() { ServerEvents::ExtraData.Remove(m_extraDataToken); }
 
 std::string PlayerHandler::HashAdvertisingId(const std::string& identifier) {
     std::string upper = identifier;
@@ -25,7 +25,7 @@ void PlayerHandler::Initialise(Server& server, ClientAB::ClientABTestSystem* abS
     m_server = &server;
     m_abSystem = abSystem;
     m_platform = std::move(platform);
-    m_extraDataToken = BackendEvents::ExtraData.Add([this](const BRCore::JsonObject& extra) { UpdatePlayerSegments(extra); });
+    m_extraDataToken = ServerEvents::ExtraData.Add([this](const BRCore::JsonObject& extra) { UpdatePlayerSegments(extra); });
     // The new player's id and signing key are stored before anyone hears of it.
     Requests::PlayersRequest::SetNewUserCreatedServerCallback([&server](std::shared_ptr<ResponseObjectHandler> view) {
         if (!view) return;
@@ -63,13 +63,14 @@ void PlayerHandler::HandlePlayer(std::shared_ptr<ResponseObjectHandler> view, bo
     if (!view) return;
     std::shared_ptr<Requests::Player> player = view->GetHitFromIndex<Requests::Player>(0);
     if (!player) return;
+    if (created && m_platform.logPlayerCreated) m_platform.logPlayerCreated(*player, m_segmentIDs);
     SetPlayer(player);
     if (created) {
-        BackendEvents::SendNewPlayerEvent(view);
+        ServerEvents::SendNewPlayerEvent(player);
         return;
     }
     m_consentRecord = view->GetHelperObject<Requests::GDPRConsentRecord>();
-    BackendEvents::SendGotPlayerEvent(view);
+    ServerEvents::SendGotPlayerEvent(player);
 }
 
 void PlayerHandler::SetPlayer(std::shared_ptr<Requests::Player> player) {

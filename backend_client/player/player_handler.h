@@ -5,7 +5,7 @@
 // It keeps the player document, reports a changed advertising identifier as
 // an upper-case MD5 hash (the "hashed_ad_id" record and a PUT of the
 // player), forwards a new push token, and keeps the segment ids replies
-// announce. BackendEvents NewPlayer and GotPlayer follow the registration and
+// announce. ServerEvents NewPlayer and GotPlayer follow the registration and
 // every fetch or update.
 //
 // A failed request changes nothing; the registration is forced, so with the
@@ -43,6 +43,9 @@ public:
         std::function<void()> askAdvertisingIdentifier;
         // Logs the "hashed_ad_id" record with the hash.
         std::function<void(const std::string& hash)> logHashedAdId;
+        // Logs the "player_created" record: the new player and the segment ids held.
+        std::function<void(const Requests::Player& player, const std::optional<std::vector<std::string>>& segmentIds)>
+            logPlayerCreated;
     };
 
     PlayerHandler() = default;

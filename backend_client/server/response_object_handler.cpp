@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend_client/events/backend_events.h"
+#include "backend_client/events/server_events.h"
 #include "backend_client/requests/server_object_factory.h"
 #include "backend_client/server/cache_search_criteria.h"
 #include "backend_client/server/server_cache.h"
@@ -129,7 +129,7 @@ void ResponseObjectHandler::ReadResources(const BRCore::JsonObject& raw) {
     if (const BRCore::JsonValue* extra = resources.Find("extra_data"); extra && extra->IsObject()) {
         if (const BRCore::JsonValue* key = extra->GetObject()->Find("creation_key"); key && key->IsString())
             m_creationKey = key->AsString();
-        BackendEvents::SendExtraDataEvent(*extra->GetObject());
+        ServerEvents::SendExtraDataEvent(*extra->GetObject());
     }
 }
 

@@ -40,6 +40,7 @@
 namespace engine {
 class Engine;
 class PreferenceStore;
+class Template;
 }  // namespace engine
 
 namespace HTTP {
@@ -54,14 +55,17 @@ class ResponseObjectHandler;
 
 class Server : public BRCore::IServer {
 public:
-    // What start-up hands over: the game's document types, registered before
-    // the built-in ones, and the force-upgrade pop-up.
+    // What start-up hands over (the scene's ServerInterface): the game's
+    // document types, registered before the built-in ones, and the
+    // force-upgrade pop-up's template.
     class IDelegate {
     public:
         virtual ~IDelegate() = default;
         virtual void RegisterServerObjects() {}
-        // True when a force-upgrade pop-up was shown.
-        virtual bool ShowForceUpgradePopUp() { return false; }
+        // The force-upgrade pop-up's template, or null.
+        virtual std::shared_ptr<const engine::Template> GetForceUpgradePopUp() const { return nullptr; }
+        // A template for a forced A/B mode; this client has no such mode.
+        virtual std::shared_ptr<const engine::Template> GetForceABSystemTemplate() const { return nullptr; }
     };
 
     enum class ServerEnviromentID : int { UNKNOWN = 0, STAGING = 1, UAT = 2, LIVE = 3, NUM = 4 };
@@ -206,6 +210,8 @@ protected:
     void RetryQueueItem(const std::shared_ptr<QueueItem>& item, bool force);
     void QueueItemError(const std::shared_ptr<QueueItem>& item, const BRCore::JsonObject& error);
     void InitialiseCache();
+    // The delegate's force-upgrade pop-up, when it has one.
+    void ShowForceUpgradePopUp();
 
     struct PendingDecode {
         std::shared_ptr<QueueItem> item;

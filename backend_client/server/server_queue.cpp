@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "backend_client/player/popup_force_upgrade.h"
 #include "backend_client/requests/server_object_factory.h"
 #include "backend_client/schemas/register_built_in_documents.h"
 #include "backend_client/server/cache_search_criteria.h"
@@ -49,6 +50,12 @@ void Server::Initialise(IDelegate* delegate, std::filesystem::path cacheFolder,
     StartQueue();
     m_objectTypesToKeepInCache = {"base_inventory", "bank"};
     InitialiseCache();
+}
+
+void Server::ShowForceUpgradePopUp() {
+    if (!m_delegate) return;
+    std::shared_ptr<const engine::Template> popUp = m_delegate->GetForceUpgradePopUp();
+    if (popUp) Player::PopupForceUpgrade::ShowPopup<Player::PopupForceUpgrade>(popUp);
 }
 
 void Server::InitialiseCache() {
@@ -300,7 +307,7 @@ bool Server::CheckServerKnownErrors(const std::shared_ptr<QueueItem>& item, int3
             return true;
         case VERSION_ERROR:
             PauseQueue();
-            if (m_delegate) m_delegate->ShowForceUpgradePopUp();
+            ShowForceUpgradePopUp();
             return true;
         case MAINTENANCE_ERROR:
         case SOFT_SERVER_MAINTENANCE:

@@ -17,7 +17,7 @@
 namespace BRGameplay {
 
 namespace GameRequests {
-class Level;  // the server level record, from the backend client's documents
+class Level;  // the server level record (gameplay_toolkit/levels/game_requests.h)
 }
 
 // Levels or stages whose client id fails the filter are left out.

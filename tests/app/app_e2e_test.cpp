@@ -14,7 +14,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "backend_client/server/auth_details.h"
+#include "engine/platform/preference_store.h"
+#include "tests/peers/backend_peer.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -52,6 +56,26 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     int Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+    // Polls the run's output until it holds `what` (false after a minute or
+    // when the run ended without it).
+    bool WaitForOutput(pid_t pid, const std::string& what) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Out().find(what) != std::string::npos) return true;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return Out().find(what) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // Runs until the output holds `what`, then ends the run as Ctrl-C would.
+    int RunUntil(const std::vector<std::string>& args, const std::string& what) {
+        const pid_t pid = Start(args);
+        if (pid < 0) return -1;
+        EXPECT_TRUE(WaitForOutput(pid, what)) << "no \"" << what << "\" in:\n" << Out() << Err();
+        ::kill(pid, SIGINT);
+        return Wait(pid);
+    }
     std::string Out() { return ReadFile(m_tmp / "out.txt"); }
     std::string Err() { return ReadFile(m_tmp / "err.txt"); }
 
@@ -138,6 +162,74 @@ TEST_F(AppRun, BootsThroughTheSplashToTheMainSceneOnceOnFirstAndLaterBoots) {
 }
 
 }  // namespace
+// The backend client against the loopback peer: the first boot registers
+// this install and keeps the player id and signing key; the next boot
+// fetches that player with a request the peer verifies.
+TEST_F(AppRun, FirstBootRegistersThePlayerAndTheNextFetchesItSigned) {
+    peers::BackendPeer peer;
+    ASSERT_TRUE(peer.Running());
+    const fs::path data = m_tmp / "data";
+    const std::vector<std::string> args{"--frames", "0", "--data-dir", data.string(), "--backend-url", peer.BaseUrl()};
+
+    ASSERT_EQ(RunUntil(args, "new player registered at frame "), 0) << Err();
+    std::vector<peers::ReceivedRequest> got = peer.Received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method + " " + got[0].path, "POST users");
+    const auto body = nlohmann::json::parse(got[0].body, nullptr, false);
+    ASSERT_TRUE(body.is_object()) << got[0].body;
+    EXPECT_TRUE(body["locale"].is_string() && !body["locale"].get<std::string>().empty()) << got[0].body;
+    EXPECT_TRUE(body["vendor_id"].is_string() && !body["vendor_id"].get<std::string>().empty()) << got[0].body;
+    // The shipped test, with the letter of the group this install was put in.
+    ASSERT_TRUE(body["client_ab_groups"].is_object()) << got[0].body;
+    const std::string letter = body["client_ab_groups"].value("welldriver_first_session", "");
+    EXPECT_TRUE(letter == "A" || letter == "B") << got[0].body;
+
+    std::string playerId;
+    {
+        engine::FilePreferenceStore saved(data);
+        playerId = saved.GetString(BRServer::AuthDetails::KEY_PLAYER_ID);
+        ASSERT_FALSE(playerId.empty());
+        EXPECT_EQ(saved.GetString(BRServer::AuthDetails::KEY_CREATION_KEY), peer.CreationKeyOf(playerId));
+    }
+
+    ASSERT_EQ(RunUntil(args, "player received at frame "), 0) << Err();
+    EXPECT_EQ(Out().find("new player registered"), std::string::npos) << "registered once per install";
+    got = peer.Received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].method + " " + got[1].path, "GET users/" + playerId);
+    EXPECT_TRUE(got[1].hadSignature && got[1].signatureValid);
+    EXPECT_EQ(got[1].answeredStatus, 200);
+    // The game itself played on while it talked to the backend.
+    EXPECT_NE(Out().find("scene \"MainScene\" active at frame "), std::string::npos) << Out();
+}
+
+// With the backend down the game boots and plays; the registration goes
+// through once the backend is back, within the same run.
+TEST_F(AppRun, WithTheBackendDownTheGamePlaysAndRegistersWhenItReturns) {
+    int port = 0;
+    {
+        peers::BackendPeer probe;  // a port that was free a moment ago
+        ASSERT_TRUE(probe.Running());
+        port = probe.Port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    const pid_t pid = Start({"--frames", "0", "--data-dir", (m_tmp / "data").string(), "--backend-url", url});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitForOutput(pid, "scenes=MainScene,Stage_A\n")) << Out() << Err();
+    EXPECT_EQ(Out().find("new player registered"), std::string::npos);
+
+    peers::BackendPeer::Options options;
+    options.port = port;
+    peers::BackendPeer peer(options);
+    ASSERT_TRUE(peer.Running()) << "port " << port << " was taken in the meantime";
+    EXPECT_TRUE(WaitForOutput(pid, "new player registered at frame ")) << Out() << Err();
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(Wait(pid), 0) << Err();
+    std::vector<peers::ReceivedRequest> got = peer.Received();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].method + " " + got[0].path, "POST users");
+}
+
 // Two runs with one seed, one starting clock and a fresh data folder each
 // end in the same world and the same saved data.
 TEST_F(AppRun, TwoRunsWithOneSeedEndAlike) {

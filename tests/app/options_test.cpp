@@ -36,6 +36,17 @@ TEST(AppOptions, DefaultsAndAcceptedForms) {
     EXPECT_EQ(shown->height, 720);
     EXPECT_EQ(shown->screenshot, std::filesystem::path("shot.png"));
 
+    // The backend is decided by the app (off unless asked or given an
+    // address); its address options are kept in order for the backend client.
+    EXPECT_FALSE(defaults->backend);
+    EXPECT_TRUE(defaults->backendArgs.empty());
+    auto backend = ParseOptions({"--backend-url", "http://127.0.0.1:8080", "--backend=off", "--backend-ca-file=/tmp/ca.pem"},
+                                error);
+    ASSERT_TRUE(backend) << error;
+    EXPECT_EQ(backend->backend, false);
+    EXPECT_EQ(backend->backendArgs, (std::vector<std::string>{"--backend-url", "http://127.0.0.1:8080",
+                                                               "--backend-ca-file", "/tmp/ca.pem"}));
+
     auto help = ParseOptions({"--help"}, error);
     ASSERT_TRUE(help);
     EXPECT_TRUE(help->help);
@@ -69,6 +80,9 @@ TEST(AppOptions, RefusedArgumentsSayWhich) {
         {{"--screenshot="}, "option --screenshot needs a file"},
         {{"--headless", "--screenshot", "a.png"}, "option --screenshot needs a window, not --headless"},
         {{"--screenshot", "a.png", "--frames", "0"}, "option --screenshot needs --frames 1 or more"},
+        {{"--backend", "local"}, "option --backend needs on or off, not \"local\""},
+        {{"--backend-url"}, "option --backend-url needs a value"},
+        {{"--backend-ca-file="}, "option --backend-ca-file needs a value"},
     };
     for (const auto& c : cases) {
         std::string error;

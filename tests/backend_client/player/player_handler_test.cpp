@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backend_client/client_ab/client_ab_test_system.h"
-#include "backend_client/events/backend_events.h"
+#include "backend_client/events/server_events.h"
 #include "backend_client/server/response_object_handler.h"
 #include "backend_client/server/server.h"
 #include "backend_client/support/pump.h"
@@ -27,7 +27,7 @@ struct Boot {
         ab.Initialise(&asset, {[](const std::string&) { return std::string{}; }, [](const std::string&, const std::string&) {}},
                       [](float, float) { return 0.5f; });
         handler.Initialise(server, &ab, {"en_GB", "vendor-7", [this] { ++askedForAdId; },
-                                         [this](const std::string& h) { hashes.push_back(h); }});
+                                         [this](const std::string& h) { hashes.push_back(h); }, {}});
     }
     ClientAB::ClientABTestAsset asset{{{true, "onboarding", {{"short", 1}, {"long", 1}}}}};
     Server server;
@@ -39,7 +39,7 @@ struct Boot {
 
 class PlayerHandlerTest : public ::testing::Test {
 protected:
-    void TearDown() override { BackendEvents::RemoveAllListenersForTesting(); }
+    void TearDown() override { ServerEvents::RemoveAllListenersForTesting(); }
     engine::Engine m_engine;
     engine::MemoryPreferenceStore m_prefs;
     test_support::TempFolder m_folder;
@@ -50,8 +50,8 @@ protected:
 TEST_F(PlayerHandlerTest, FirstBootRegistersAndTheNextFetchesSigned) {
     peers::BackendPeer peer;
     std::vector<std::string> events;
-    BackendEvents::NewPlayer.Add([&](auto) { events.push_back("new"); });
-    BackendEvents::GotPlayer.Add([&](auto) { events.push_back("got"); });
+    ServerEvents::NewPlayer.Add([&](auto) { events.push_back("new"); });
+    ServerEvents::GotPlayer.Add([&](auto) { events.push_back("got"); });
     std::string playerId;
     {
         Boot first(m_engine, m_prefs, m_folder.Path(), peer.BaseUrl());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "backend_client/events/backend_events.h"
+#include "backend_client/events/server_events.h"
 #include "backend_client/requests/server_object_factory.h"
 #include "backend_client/schemas/player.h"
 #include "backend_client/server/response_object_handler.h"
@@ -22,11 +22,11 @@ namespace {
 
 class Delegate : public Server::IDelegate {
 public:
-    bool ShowForceUpgradePopUp() override {
+    std::shared_ptr<const engine::Template> GetForceUpgradePopUp() const override {
         ++m_shown;
-        return true;
+        return nullptr;
     }
-    int m_shown = 0;
+    mutable int m_shown = 0;
 };
 
 class TestSettings : public Requests::ServerObjectDocument {};
@@ -61,7 +61,7 @@ protected:
                              [] { Requests::ServerObjectFactory::RegisterType<TestSettings>("game"); });
         m_server->SaveNewPlayerCreatedAuthDetails("p1", "key-1");
     }
-    void TearDown() override { BackendEvents::RemoveAllListenersForTesting(); }
+    void TearDown() override { ServerEvents::RemoveAllListenersForTesting(); }
 
     Request Settings() {
         Request r;
