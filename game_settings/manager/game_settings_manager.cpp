@@ -1,6 +1,6 @@
 #include "game_settings/manager/game_settings_manager.h"
 
-#include "backend_client/events/backend_events.h"
+#include "backend_client/events/server_events.h"
 #include "backend_client/server/response_object_handler.h"
 #include "backend_client/server/server.h"
 #include "core_framework/events/game_settings_events.h"
@@ -16,14 +16,14 @@ GameSettingsManager::GameSettingsManager(BRServer::Server* server)
     : m_serverClient(server), m_server(*this, server) {}
 
 GameSettingsManager::~GameSettingsManager() {
-    if (m_listening) BRServer::BackendEvents::NewPlayer.Remove(m_newPlayerToken);
+    if (m_listening) BRServer::ServerEvents::NewPlayer.Remove(m_newPlayerToken);
 }
 
 void GameSettingsManager::Initialise(IDelegate* delegate) {
     m_delegate = delegate;
     if (!m_listening) {
         m_newPlayerToken =
-            BRServer::BackendEvents::NewPlayer.Add([this](std::shared_ptr<BRServer::ResponseObjectHandler>) {
+            BRServer::ServerEvents::NewPlayer.Add([this](std::shared_ptr<BRServer::Requests::Player>) {
                 HandleNewPlayer();
             });
         m_listening = true;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backend_client/events/backend_events.h"
+#include "backend_client/events/server_events.h"
 #include "backend_client/features/request_builders.h"
 #include "backend_client/server/response_object_handler.h"
 #include "backend_client/server/server.h"
@@ -88,7 +88,7 @@ protected:
     }
     void TearDown() override {
         GameSettingsEvents::RemoveAllListenersForTesting();
-        BRServer::BackendEvents::RemoveAllListenersForTesting();
+        BRServer::ServerEvents::RemoveAllListenersForTesting();
         BRLoadGameSettings::ResetForTesting();
         BRGameCore::BRLoadEvents::RemoveAllListenersForTesting();
         Umbrella::Reset();
@@ -261,7 +261,7 @@ TEST_F(GameSettingsManagerTest, FirstBootAsksAgainForTheNewPlayer) {
     Read(*manager);  // still outstanding: no second request
 
     m_server->SaveNewPlayerCreatedAuthDetails("p1", "key-1");
-    BRServer::BackendEvents::SendNewPlayerEvent(nullptr);
+    BRServer::ServerEvents::SendNewPlayerEvent(nullptr);
     ASSERT_TRUE(Run([&] { return m_updates == 1; }));
     EXPECT_EQ(SettingsRequests(), 1u);
     EXPECT_EQ(Read(*manager), "served");
