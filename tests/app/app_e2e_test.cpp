@@ -68,11 +68,12 @@ protected:
         }
         return false;
     }
-    // Runs until the output holds `what`, then ends the run as Ctrl-C would.
-    int RunUntil(const std::vector<std::string>& args, const std::string& what) {
+    // Runs until the output holds each of `texts`, then ends the run as Ctrl-C would.
+    int RunUntil(const std::vector<std::string>& args, const std::vector<std::string>& texts) {
         const pid_t pid = Start(args);
         if (pid < 0) return -1;
-        EXPECT_TRUE(WaitForOutput(pid, what)) << "no \"" << what << "\" in:\n" << Out() << Err();
+        for (const std::string& what : texts)
+            EXPECT_TRUE(WaitForOutput(pid, what)) << "no \"" << what << "\" in:\n" << Out() << Err();
         ::kill(pid, SIGINT);
         return Wait(pid);
     }
@@ -169,9 +170,10 @@ TEST_F(AppRun, FirstBootRegistersThePlayerAndTheNextFetchesItSigned) {
     peers::BackendPeer peer;
     ASSERT_TRUE(peer.Running());
     const fs::path data = m_tmp / "data";
-    const std::vector<std::string> args{"--frames", "0", "--data-dir", data.string(), "--backend-url", peer.BaseUrl()};
+    const std::vector<std::string> args{"--frames",      "0", "--no-bot", "--data-dir", data.string(),
+                                        "--backend-url", peer.BaseUrl()};
 
-    ASSERT_EQ(RunUntil(args, "new player registered at frame "), 0) << Err();
+    ASSERT_EQ(RunUntil(args, {"new player registered at frame "}), 0) << Err();
     std::vector<peers::ReceivedRequest> got = peer.Received();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].method + " " + got[0].path, "POST users");
@@ -192,7 +194,7 @@ TEST_F(AppRun, FirstBootRegistersThePlayerAndTheNextFetchesItSigned) {
         EXPECT_EQ(saved.GetString(BRServer::AuthDetails::KEY_CREATION_KEY), peer.CreationKeyOf(playerId));
     }
 
-    ASSERT_EQ(RunUntil(args, "player received at frame "), 0) << Err();
+    ASSERT_EQ(RunUntil(args, {"player received at frame ", "scene \"MainScene\" active at frame "}), 0) << Err();
     EXPECT_EQ(Out().find("new player registered"), std::string::npos) << "registered once per install";
     got = peer.Received();
     ASSERT_EQ(got.size(), 2u);
@@ -213,9 +215,9 @@ TEST_F(AppRun, WithTheBackendDownTheGamePlaysAndRegistersWhenItReturns) {
         port = probe.Port();
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    const pid_t pid = Start({"--frames", "0", "--data-dir", (m_tmp / "data").string(), "--backend-url", url});
+    const pid_t pid = Start({"--frames", "0", "--no-bot", "--data-dir", (m_tmp / "data").string(), "--backend-url", url});
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(WaitForOutput(pid, "scenes=MainScene,Stage_A\n")) << Out() << Err();
+    EXPECT_TRUE(WaitForOutput(pid, "scene \"MainScene\" active at frame ")) << Out() << Err();
     EXPECT_EQ(Out().find("new player registered"), std::string::npos);
 
     peers::BackendPeer::Options options;

@@ -3,6 +3,7 @@
 // registers them: for tests that load the shipped scenes, which name types
 // of every layer.
 
+#include "backend_client/startup/backend_startup.h"
 #include "core_framework/register_types.h"
 #include "engine/content/type_registry.h"
 #include "engine/register_types.h"
@@ -16,6 +17,7 @@ namespace test_game {
 inline void RegisterAllContentTypes(engine::TypeRegistry& registry) {
     engine::RegisterEngineTypes(registry);
     BRCore::RegisterCoreTypes(registry);
+    BRServer::RegisterBackendTypes(registry);
     BRServices::RegisterServiceTypes(registry);
     BRGameplay::RegisterToolkitTypes(registry);
     BRGameSettings::RegisterGameSettingsTypes(registry);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend_client/events/backend_events.h"
+#include "backend_client/events/server_events.h"
 #include "backend_client/server/server.h"
 #include "backend_client/support/pump.h"
 #include "core_framework/facades/umbrella.h"
@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         m_server.reset();
         BRCore::Umbrella::Reset();
-        BRServer::BackendEvents::RemoveAllListenersForTesting();
+        BRServer::ServerEvents::RemoveAllListenersForTesting();
         engine::Clock::ResetToSystem();
     }
 
