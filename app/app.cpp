@@ -13,6 +13,7 @@
 #include "backend_client/events/server_events.h"
 #include "backend_client/startup/backend_startup.h"
 #include "core_framework/events/br_load_events.h"
+#include "game_settings/document/game_settings.h"
 #include "core_framework/events/core_events.h"
 #include "core_framework/facades/umbrella.h"
 #include "core_framework/register_types.h"
@@ -144,6 +145,7 @@ bool ConfigureBackend(const AppOptions& options, BRServer::BackendStartup& backe
         addressGiven = addressGiven || (value && *value);
     }
     backend.enabled = options.backend.value_or(addressGiven);
+    backend.registerSettingsDocument = &BRGameSettings::GameSettings::RegisterSettingsDocument;
     return true;
 }
 

@@ -55,4 +55,10 @@ std::vector<std::string> ServerObjectFactory::RegisteredNames() {
     return names;
 }
 
+void ServerObjectFactory::ResetForTesting() {
+    Registry& registry = TheRegistry();
+    registry.entries.clear();
+    registry.byName.clear();
+}
+
 }  // namespace BRServer::Requests

@@ -38,6 +38,9 @@ public:
     static bool IsRegistered(std::string_view objectTypeName);
     // Names in registration order.
     static std::vector<std::string> RegisteredNames();
+    // Forgets every registration, so a test can watch a start register from
+    // nothing; the next Server::Initialise registers them again.
+    static void ResetForTesting();
 
 private:
     static bool Register(const std::string& name, std::type_index type, Creator creator);

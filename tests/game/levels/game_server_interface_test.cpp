@@ -9,6 +9,7 @@
 #include "core_framework/json/json.h"
 #include "engine/core/engine.h"
 #include "engine/platform/preference_store.h"
+#include "game_settings/document/game_settings.h"
 #include "gameplay_toolkit/levels/game_requests.h"
 #include "support/temp_folder.h"
 
@@ -40,13 +41,16 @@ TEST(GameServerInterfaceTest, TheLevelRecordsAreRegisteredBeforeTheBuiltInDocume
     const std::string nowhere = "http://127.0.0.1:9/";
     BRServer::Server server(engine, preferences, BRServer::BackendSettings{nowhere, nowhere, {}});
     OilField::GameServerInterface gameInterface;
-    server.Initialise(&gameInterface, folder.Path());
+    // Other tests of this run may have started a backend client already.
+    ServerObjectFactory::ResetForTesting();
+    server.Initialise(&gameInterface, folder.Path(), &BRGameSettings::GameSettings::RegisterSettingsDocument);
 
     const std::vector<std::string> names = ServerObjectFactory::RegisteredNames();
     auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     ASSERT_LT(at("welldriver_level"), static_cast<long>(names.size()));
     EXPECT_LT(at("welldriver_level"), at("level_order"));
     EXPECT_LT(at("level_order"), at("player"));
+    EXPECT_LT(at("player"), at("game"));
     EXPECT_EQ(ServerObjectFactory::GetObjectType<Level>(), "welldriver_level");
     EXPECT_EQ(ServerObjectFactory::GetObjectType<LevelOrder>(), "level_order");
 
