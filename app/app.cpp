@@ -15,12 +15,15 @@
 #include "core_framework/events/br_load_events.h"
 #include "game_settings/document/game_settings.h"
 #include "core_framework/events/core_events.h"
+#include "core_framework/events/game_settings_events.h"
+#include "core_framework/loading/br_load_game_settings.h"
 #include "core_framework/facades/umbrella.h"
 #include "core_framework/register_types.h"
 #include "core_framework/startup/startup_modules.h"
 #include "game/autoplay/bot_player.h"
 #include "game/autoplay/play_report.h"
 #include "game/register_types.h"
+#include "game_settings/manager/game_settings_manager.h"
 #include "game_settings/register_types.h"
 #include "gameplay_toolkit/register_types.h"
 #include "player_services/register_types.h"
@@ -172,6 +175,7 @@ bool Prepare(const AppOptions& options, RunSetup& setup, std::unique_ptr<engine:
     if (!ConfigureBackend(options, setup.engine->GetSubsystem<BRServer::BackendStartup>(), err)) return false;
     setup.engine->GetSubsystem<BRServer::BackendStartup>().RegisterModules(modules);
     BRServices::RegisterServiceModules(modules);
+    BRGameSettings::RegisterGameSettingsModules(*setup.engine);
     OilField::RegisterGameModules(modules);
     std::string error;
     if (!OilField::ApplyGamePhysics(*setup.engine, &error))
@@ -233,6 +237,10 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
         [&](auto) { out << "new player registered at frame " << frame + 1 << std::endl; });
     const engine::EventToken gotPlayerToken = BRServer::ServerEvents::GotPlayer.Add(
         [&](auto) { out << "player received at frame " << frame + 1 << std::endl; });
+    const engine::EventToken settingsToken = BRGameSettings::GameSettings::GameSettingsEvents::GameSettingsUpdated.Add(
+        [&] { out << "game settings updated at frame " << frame + 1 << std::endl; });
+    const engine::EventToken gateToken = BRGameCore::LoadGame::BRLoadGameSettings::OnTimerRunOut.Add(
+        [&] { out << "load gate timed out at frame " << frame + 1 << std::endl; });
     int code = EXIT_OK;
     {
         StopSignals signals;
@@ -268,6 +276,10 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
         }
         const char* reason = s_stopRequested ? "stopped by signal" : engine.QuitRequested() ? "quit requested" : "done";
         out << reason << " after " << frame << " frames" << std::endl;
+        if (auto* settings = BRCore::Umbrella::GameSettings())
+            if (auto* manager = dynamic_cast<BRGameSettings::GameSettings::GameSettingsManager*>(settings->Manager()))
+                out << "game settings from "
+                    << BRGameSettings::GameSettings::GameSettingsManager::SourceName(manager->GetSource()) << std::endl;
         if (report) {
             out << "levels completed: " << report->LevelsCompleted() << " of " << options.levels << std::endl;
             if (auto* gameCore = BRCore::Umbrella::GameCore()) {
@@ -285,6 +297,8 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
     BRGameCore::BRLoadEvents::LoadScreenClosedEvent.Remove(screenToken);
     BRServer::ServerEvents::NewPlayer.Remove(newPlayerToken);
     BRServer::ServerEvents::GotPlayer.Remove(gotPlayerToken);
+    BRGameSettings::GameSettings::GameSettingsEvents::GameSettingsUpdated.Remove(settingsToken);
+    BRGameCore::LoadGame::BRLoadGameSettings::OnTimerRunOut.Remove(gateToken);
     scenes.sceneLoaded.Remove(sceneToken);
     if (!preferences.Save()) {
         err << "welldriver: the preferences could not be saved in " << preferences.Folder().string() << "\n";

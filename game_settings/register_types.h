@@ -3,21 +3,21 @@
 //  - RegisterGameSettingsTypes: the content-visible types
 //    (GameSettingsInterface, GameSettingsAsset). Called once, before content
 //    is loaded.
-//  - RegisterGameSettingsModules: fills the start-up slot `gameSettings`
-//    with the GameSettingsManager, made with the run's backend client (or
-//    none) and initialised with the boot scene's GameSettingsInterface.
+//  - RegisterGameSettingsModules: fills the engine's start-up slot
+//    `gameSettings` with the GameSettingsManager, made with the run's
+//    backend client (or none) and initialised with the boot scene's
+//    GameSettingsInterface, and has the backend client register the
+//    settings document type ("game") among its own. Call it before the
+//    boot scene loads.
 
 namespace engine {
+class Engine;
 class TypeRegistry;
-}
-
-namespace BRCore {
-class StartupModules;
-}
+}  // namespace engine
 
 namespace BRGameSettings {
 
 void RegisterGameSettingsTypes(engine::TypeRegistry& registry);
-void RegisterGameSettingsModules(BRCore::StartupModules& modules);
+void RegisterGameSettingsModules(engine::Engine& engine);
 
 }  // namespace BRGameSettings

@@ -162,6 +162,15 @@ TEST_F(AppRun, BootsThroughTheSplashToTheMainSceneOnceOnFirstAndLaterBoots) {
     }
 }
 
+// The requests about the player, in arrival order (the settings fetch goes
+// on beside them).
+std::vector<peers::ReceivedRequest> PlayerRequests(const peers::BackendPeer& peer) {
+    std::vector<peers::ReceivedRequest> out;
+    for (peers::ReceivedRequest& r : peer.Received())
+        if (r.path == "users" || r.path.starts_with("users/")) out.push_back(std::move(r));
+    return out;
+}
+
 }  // namespace
 // The backend client against the loopback peer: the first boot registers
 // this install and keeps the player id and signing key; the next boot
@@ -174,7 +183,7 @@ TEST_F(AppRun, FirstBootRegistersThePlayerAndTheNextFetchesItSigned) {
                                         "--backend-url", peer.BaseUrl()};
 
     ASSERT_EQ(RunUntil(args, {"new player registered at frame "}), 0) << Err();
-    std::vector<peers::ReceivedRequest> got = peer.Received();
+    std::vector<peers::ReceivedRequest> got = PlayerRequests(peer);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].method + " " + got[0].path, "POST users");
     const auto body = nlohmann::json::parse(got[0].body, nullptr, false);
@@ -196,7 +205,7 @@ TEST_F(AppRun, FirstBootRegistersThePlayerAndTheNextFetchesItSigned) {
 
     ASSERT_EQ(RunUntil(args, {"player received at frame ", "scene \"MainScene\" active at frame "}), 0) << Err();
     EXPECT_EQ(Out().find("new player registered"), std::string::npos) << "registered once per install";
-    got = peer.Received();
+    got = PlayerRequests(peer);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1].method + " " + got[1].path, "GET users/" + playerId);
     EXPECT_TRUE(got[1].hadSignature && got[1].signatureValid);
@@ -230,6 +239,58 @@ TEST_F(AppRun, WithTheBackendDownTheGamePlaysAndRegistersWhenItReturns) {
     std::vector<peers::ReceivedRequest> got = peer.Received();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].method + " " + got[0].path, "POST users");
+}
+
+// The settings against the loopback peer. The first boot can ask for them
+// only once the player is registered; its success raises
+// GameSettingsUpdated. The next boot starts from the cached copy, whose
+// loading wait is long, so only the fresh settings can release the load
+// gate: the loading screen closes without the gate's time-out.
+TEST_F(AppRun, SettingsAreFetchedAfterRegistrationAndReleaseTheLoadGate) {
+    peers::BackendPeer peer;
+    ASSERT_TRUE(peer.Running());
+    peer.SetSettingsDocument(
+        R"({"gameID": "welldriver", "updated_on": 1, "loadGameSettings": {"timeoutOnSubsequentBoots": 600000}})");
+    const fs::path data = m_tmp / "data";
+    const std::vector<std::string> args{"--frames",   "0", "--no-bot", "--data-dir", data.string(),
+                                        "--backend-url", peer.BaseUrl()};
+
+    ASSERT_EQ(RunUntil(args, {"game settings updated at frame "}), 0) << Err();
+    std::string out = Out();
+    std::vector<std::string> asked;
+    for (const peers::ReceivedRequest& r : peer.Received()) asked.push_back(r.method + " " + r.path);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "POST users");
+    EXPECT_EQ(asked[1], "GET games-settings");
+    EXPECT_LT(out.find("new player registered at frame "), out.find("game settings updated at frame ")) << out;
+    EXPECT_NE(out.find("game settings from backend\n"), std::string::npos) << out;
+
+    ASSERT_EQ(RunUntil(args, {"loading screen closed at frame "}), 0) << Err();
+    out = Out();
+    const size_t updated = out.find("game settings updated at frame ");
+    ASSERT_NE(updated, std::string::npos) << out;
+    EXPECT_LT(updated, out.find("loading screen closed at frame ")) << out;
+    EXPECT_EQ(out.find("load gate timed out"), std::string::npos) << out;
+    EXPECT_NE(out.find("game settings from backend\n"), std::string::npos) << out;
+}
+
+// With the backend down the gate's wait runs out (2.5 s of frames on a
+// first boot) and the game goes on with the shipped settings.
+TEST_F(AppRun, WithTheBackendDownTheLoadGateTimesOutOnTheShippedSettings) {
+    int port = 0;
+    {
+        peers::BackendPeer probe;  // a port that was free a moment ago
+        ASSERT_TRUE(probe.Running());
+        port = probe.Port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    ASSERT_EQ(Run({"--frames", "400", "--no-bot", "--data-dir", (m_tmp / "data").string(), "--backend-url", url}), 0)
+        << Err();
+    const std::string out = Out();
+    EXPECT_NE(out.find("load gate timed out at frame "), std::string::npos) << out;
+    EXPECT_EQ(out.find("game settings updated"), std::string::npos) << out;
+    EXPECT_NE(out.find("scene \"MainScene\" active at frame "), std::string::npos) << out;
+    EXPECT_NE(out.find("game settings from embedded\n"), std::string::npos) << out;
 }
 
 // Two runs with one seed, one starting clock and a fresh data folder each
