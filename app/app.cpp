@@ -175,7 +175,7 @@ bool Prepare(const AppOptions& options, RunSetup& setup, std::unique_ptr<engine:
     if (!ConfigureBackend(options, setup.engine->GetSubsystem<BRServer::BackendStartup>(), err)) return false;
     setup.engine->GetSubsystem<BRServer::BackendStartup>().RegisterModules(modules);
     BRServices::RegisterServiceModules(modules);
-    BRGameSettings::RegisterGameSettingsModules(*setup.engine);
+    BRGameSettings::RegisterGameSettingsModules(modules);
     OilField::RegisterGameModules(modules);
     std::string error;
     if (!OilField::ApplyGamePhysics(*setup.engine, &error))

@@ -3,21 +3,25 @@
 //  - RegisterGameSettingsTypes: the content-visible types
 //    (GameSettingsInterface, GameSettingsAsset). Called once, before content
 //    is loaded.
-//  - RegisterGameSettingsModules: fills the engine's start-up slot
-//    `gameSettings` with the GameSettingsManager, made with the run's
-//    backend client (or none) and initialised with the boot scene's
-//    GameSettingsInterface, and has the backend client register the
-//    settings document type ("game") among its own. Call it before the
-//    boot scene loads.
+//  - RegisterGameSettingsModules: fills the start-up slot `gameSettings`
+//    with the GameSettingsManager, made with the run's backend client (or
+//    none) and initialised with the boot scene's GameSettingsInterface.
+//    The backend client learns the settings document type ("game") through
+//    BackendStartup::registerSettingsDocument =
+//    &GameSettings::RegisterSettingsDocument, set where the backend is
+//    configured.
 
 namespace engine {
-class Engine;
 class TypeRegistry;
-}  // namespace engine
+}
+
+namespace BRCore {
+class StartupModules;
+}
 
 namespace BRGameSettings {
 
 void RegisterGameSettingsTypes(engine::TypeRegistry& registry);
-void RegisterGameSettingsModules(engine::Engine& engine);
+void RegisterGameSettingsModules(BRCore::StartupModules& modules);
 
 }  // namespace BRGameSettings
