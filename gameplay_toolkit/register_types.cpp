@@ -28,6 +28,8 @@
 #include "gameplay_toolkit/levels/level_order_manager.h"
 #include "gameplay_toolkit/levels/scene_handler.h"
 #include "gameplay_toolkit/levels/scene_list_data.h"
+#include "gameplay_toolkit/cosmetics/cosmetic_data.h"
+#include "gameplay_toolkit/cosmetics/cosmetic_manager.h"
 #include "gameplay_toolkit/levels/scene_root.h"
 #include "gameplay_toolkit/widgets/register_widget_types.h"
 
@@ -79,6 +81,9 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     registry.RegisterAsset<UpgradeData>("UpgradeData");
     registry.RegisterComponent<UpgradeManager>("UpgradeManager");
     registry.RegisterComponent<UpgradeButton>("UpgradeButton");
+    // Cosmetics
+    registry.RegisterAsset<CosmeticData>("CosmeticData");
+    registry.RegisterComponent<CosmeticManager>("CosmeticManager");
     registry.RegisterComponent<OfflineEarningsPopUp>("OfflineEarningsPopUp");
     registry.RegisterComponent<VideoEarningsButtons>("VideoEarningsButtons");
 }
