@@ -28,6 +28,7 @@
 #include "gameplay_toolkit/levels/level_order_manager.h"
 #include "gameplay_toolkit/levels/scene_handler.h"
 #include "gameplay_toolkit/levels/scene_list_data.h"
+#include "gameplay_toolkit/cosmetics/cosmetic_button.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_data.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_manager.h"
 #include "gameplay_toolkit/levels/scene_root.h"
@@ -84,6 +85,7 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     // Cosmetics
     registry.RegisterAsset<CosmeticData>("CosmeticData");
     registry.RegisterComponent<CosmeticManager>("CosmeticManager");
+    registry.RegisterComponent<CosmeticButton>("CosmeticButton");
     registry.RegisterComponent<OfflineEarningsPopUp>("OfflineEarningsPopUp");
     registry.RegisterComponent<VideoEarningsButtons>("VideoEarningsButtons");
 }

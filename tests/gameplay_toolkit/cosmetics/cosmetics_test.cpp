@@ -14,7 +14,10 @@
 #include "core_framework/save_data/core_buckets.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game_settings/document/game_settings.h"
+#include "gameplay_toolkit/cosmetics/cosmetic_button.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_data.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_manager.h"
 #include "gameplay_toolkit/cosmetics/unlock_manager.h"
@@ -203,6 +206,43 @@ TEST_F(CosmeticsTest, OncePassedOverEverywhereTheSkippedItemsAreOfferedAgain) {
     EXPECT_EQ(m.GetNextUnlock()->clientID, "crown");
     EXPECT_EQ(m.NumberOfUnlocks(), 2);
     EXPECT_EQ(m.NumberOfCosmetics(), 2);
+}
+
+TEST_F(CosmeticsTest, TheButtonCyclesTheUnlockedItemsAndShowsTheNextOne) {
+    CosmeticManager& m = Make({"cap", "crown", "horns"});
+    for (const char* id : {"cap", "crown", "horns"}) m.GetCosmeticFromClientID(id)->displayImage = std::string("Big/") + id;
+    m.GetCosmeticFromClientID("crown")->buttonImage = "Small/crown";
+    struct Case {
+        const char* what;
+        Ids unlock;
+        bool visible;
+    };
+    for (const Case& c : {Case{"one unlock", {}, false}, Case{"two unlocks", {"crown"}, true}}) {
+        SCOPED_TRACE(c.what);
+        for (const auto& id : c.unlock) m.Unlocks().UnlockItemWithClientID(id, false);
+        engine::SceneObject& object = engine->CreateObject("CosmeticButton");
+        object.SetActive(false);
+        auto& icon = object.AddComponent<engine::Image>();
+        auto& counter = object.AddComponent<engine::TextLabel>();
+        auto& button = object.AddComponent<BRGameplay::CosmeticButton>();
+        button.SetParts(&icon, nullptr, &counter);
+        object.SetActive(true);
+        engine->Step();
+        EXPECT_EQ(object.ActiveSelf(), c.visible);
+        EXPECT_EQ(counter.Text(), std::to_string(c.unlock.size() + 1) + "/3");
+        EXPECT_EQ(icon.Sprite(), c.visible ? "Small/crown" : "Big/cap");
+    }
+    // A press equips the next unlocked item; the icon then shows the one after.
+    engine::SceneObject& object = engine->CreateObject("Pressed");
+    auto& icon = object.AddComponent<engine::Image>();
+    auto& button = object.AddComponent<BRGameplay::CosmeticButton>();
+    button.SetParts(&icon, nullptr, nullptr);
+    engine->Step();
+    button.OnCosmticButtonPressed();
+    EXPECT_EQ(m.GetClientIDOfCurrentCosmetic(), "crown");
+    EXPECT_EQ(button.ActiveCosmetic()->clientID, "crown");
+    EXPECT_EQ(icon.Sprite(), "Big/cap");
+    EXPECT_EQ(events, (Ids{"unlocked crown", "equipped crown"}));
 }
 
 }  // namespace
