@@ -1,3 +1,4 @@
+#include "game/flow/fake_splash_screen.h"
 #include "game/register_types.h"
 
 #include "core_framework/startup/startup_modules.h"
@@ -69,6 +70,7 @@ namespace OilField {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ProjectSaveDataInterface>("ProjectSaveDataInterface");
+    registry.RegisterComponent<BRGameplay::FakeSplashScreen>("FakeSplashScreen");
     registry.RegisterComponent<GameTagsLayers>("GameTagsLayers");
     registry.RegisterComponent<ProjectSceneRoot>("ProjectSceneRoot");
     registry.RegisterComponent<ProjectDebugPageCreator>("ProjectDebugPageCreator");

@@ -13,7 +13,14 @@
 #include "player_services/audio/audio_manager.h"
 #include "player_services/audio/audio_sound_list.h"
 #include "player_services/audio/play_one_shot_audio.h"
+#include "core_framework/utilities/base_behaviour.h"
+#include "player_services/ads/ads_manager.h"
+#include "player_services/cross_promotion/cross_promotion.h"
 #include "player_services/haptics/haptics_manager.h"
+#include "player_services/publishing/publish_button.h"
+#include "player_services/rating/rate_pop_up.h"
+#include "player_services/web_cache/web_image.h"
+#include "player_services/web_cache/web_resources_manager.h"
 #include "player_services/idfa/br_idfa_manager.h"
 #include "player_services/idfa/br_idfa_pop_up.h"
 #include "player_services/consent/gdpr_data.h"
@@ -38,6 +45,24 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
     registry.RegisterAsset<BRGDPR::GDPRData>("GDPRData");
     registry.RegisterComponent<BRGDPR::GDPRInterface>("GDPRInterface");
     registry.RegisterComponent<BRGDPR::PopUpGDPR>("PopUpGDPR");
+    // Inert adverts, store, rating and cross-promotion; the publish button
+    registry.RegisterComponent<BRAds::AdsInterface>("AdsInterface");
+    registry.RegisterComponent<BRAds::RewardAdBlocker>("RewardAdBlocker");
+    registry.RegisterComponent<BRAds::ClearInterstitialPopUp>("ClearInterstitialPopUp");
+    registry.RegisterComponent<BRAds::RewardAdOfferedTrigger>("RewardAdOfferedTrigger");
+    registry.RegisterComponent<BRRating::RatingInterface>("RatingInterface");
+    registry.RegisterComponent<BRRating::RatePopUp>("RatePopUp");
+    registry.RegisterComponent<BRCrossPromotion::CrossPromotionInterface>("CrossPromotionInterface");
+    registry.RegisterComponent<BRCrossPromotion::CrossPromotion>("CrossPromotion");
+    registry.RegisterComponent<BRCrossPromotion::CrossPromotionAmbient>("CrossPromotionAmbient");
+    registry.RegisterComponent<BRCrossPromotion::CrossPromotionBanner>("CrossPromotionBanner");
+    registry.RegisterComponent<BRCrossPromotion::CrossPromotionInterstitialPopup>("CrossPromotionInterstitialPopup");
+    registry.RegisterComponent<BRXPromo::CloseCounterController>("CloseCounterController");
+    registry.RegisterComponent<BRXPromo::SkipCounterController>("SkipCounterController");
+    registry.RegisterComponent<BRXPromo::DurationTimer>("DurationTimer");
+    registry.RegisterComponent<BRXPromo::InfoButtonController>("InfoButtonController");
+    registry.RegisterComponent<BRXPromo::AdAudioController>("AdAudioController");
+    registry.RegisterComponent<BRCore::PublishButton>("PublishButton");
 }
 
 void RegisterServiceModules(BRCore::StartupModules& modules) {
@@ -70,6 +95,13 @@ void RegisterServiceModules(BRCore::StartupModules& modules) {
     modules.localPushNotification = [](BRCore::Bootstrap& boot) {
         return std::make_unique<BRCore::Utils::LocalPushNotification>(boot.GetEngine());
     };
+    modules.webResources = [](BRCore::Bootstrap& boot) {
+        auto manager = std::make_unique<BRCore::WebResources::WebResourcesManager>(boot.GetEngine());
+        manager->Initialise();
+        return manager;
+    };
+    // A framework component's pending picture requests end with it.
+    BRCore::BaseBehaviour::SetImageRequestCanceller(&BRCore::Utils::WebImage::CancelRequest);
     // Start-up raises OnIDFACompleted itself right after making it.
     modules.idfaManager = [](BRCore::Bootstrap&) { return std::make_unique<BRCore::IDFA::BRIDFAManager>(); };
 }

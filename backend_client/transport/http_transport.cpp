@@ -40,6 +40,7 @@ struct HttpTransport::Transfer {
     int64_t stallTimeoutMs = 0;
     curl_off_t lastDown = 0;
     curl_off_t lastUp = 0;
+    curl_off_t totalDown = -1;
     uint64_t finishOrder = 0;
     bool done = false;
     bool timedOut = false;
@@ -69,8 +70,9 @@ struct HttpTransport::Transfer {
 
     // Uploads move bytes without any callback of ours: count them as
     // activity too.
-    static int OnProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
         auto* t = static_cast<Transfer*>(self);
+        if (dltotal > 0) t->totalDown = dltotal;
         if (dlnow != t->lastDown || ulnow != t->lastUp) {
             t->lastDown = dlnow;
             t->lastUp = ulnow;
@@ -94,6 +96,23 @@ HttpTransport::~HttpTransport() {
 }
 
 size_t HttpTransport::InFlight() const { return m_transfers.size(); }
+
+std::optional<HttpTransport::Progress> HttpTransport::ProgressOf(const Request& request) const {
+    for (const auto& t : m_transfers)
+        if (t->request.get() == &request)
+            return Progress{static_cast<int64_t>(t->received.size()), static_cast<int64_t>(t->totalDown)};
+    return std::nullopt;
+}
+
+bool HttpTransport::Abort(const Request& request) {
+    for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
+        if ((*it)->request.get() != &request) continue;
+        if (!(*it)->done && (*it)->easy && m_multi) curl_multi_remove_handle(static_cast<CURLM*>(m_multi), (*it)->easy);
+        m_transfers.erase(it);
+        return true;
+    }
+    return false;
+}
 
 void HttpTransport::Start(std::shared_ptr<Request> request) {
     auto transfer = std::make_unique<Transfer>();

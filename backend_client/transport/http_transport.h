@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ public:
     // Starts the transfer; the request is kept until its callback has run.
     void Start(std::shared_ptr<Request> request);
     size_t InFlight() const;
+    // Bytes received so far and the size the server announced (-1 while
+    // unknown), for a transfer in flight; nullopt once it was handed over.
+    struct Progress {
+        int64_t received = 0;
+        int64_t expected = -1;
+    };
+    std::optional<Progress> ProgressOf(const Request& request) const;
+    // Ends a transfer in flight at once; its callback never runs. False when
+    // the request is not in flight (finished, handed over or never sent).
+    bool Abort(const Request& request);
 
     void OnInput(engine::Engine& engine) override;
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/colour.h"
@@ -25,6 +26,9 @@ struct PixelImage {
 
     // nullopt, with the reason in `error`, for a missing or undecodable file.
     static std::optional<PixelImage> ReadPng(const std::filesystem::path& file, std::string* error = nullptr);
+    // Decodes a PNG or JPEG held in memory (downloaded
+    // pictures); nullopt, with the decoder's reason, for anything else.
+    static std::optional<PixelImage> Decode(std::string_view bytes, std::string* error = nullptr);
     bool WritePng(const std::filesystem::path& file, std::string* error = nullptr) const;
 };
 

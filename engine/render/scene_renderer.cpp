@@ -190,6 +190,9 @@ struct SceneRenderer::Gpu {
     GLuint flatVao = 0, flatVbo = 0;
     size_t flatCapacity = 0;
     std::unordered_map<std::string, Texture> textures;  // by sprite path; id 0: unreadable
+    // Run-time pictures, by address; the weak hold tells a live picture from
+    // a new one that took a freed one's address.
+    std::map<const PixelImage*, std::pair<std::weak_ptr<const PixelImage>, Texture>> pictures;
     std::unique_ptr<FontAtlas> font;
     GLuint fontTexture = 0;
     bool fontTried = false;
@@ -276,6 +279,25 @@ struct SceneRenderer::Gpu {
     // The texture of a sprite path (a PNG under Resources, with an optional
     // "<path>.sprite.json" giving {"border": [left, bottom, right, top]} for
     // 9-slicing); null for none or an unreadable one.
+    const Texture* PictureTexture(const std::shared_ptr<const PixelImage>& picture) {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            if (it->second.first.expired()) {
+                if (it->second.second.id) gl.DeleteTextures(1, &it->second.second.id);
+                it = pictures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto it = pictures.find(picture.get());
+        if (it != pictures.end()) return &it->second.second;
+        if (picture->Empty()) return nullptr;
+        Texture t;
+        t.id = MakeTexture(picture->width, picture->height, picture->rgba.data(), true);
+        t.width = picture->width;
+        t.height = picture->height;
+        return &pictures.emplace(picture.get(), std::make_pair(std::weak_ptr<const PixelImage>(picture), t)).first->second.second;
+    }
+
     const Texture* SpriteTexture(const std::string& path) {
         if (path.empty()) return nullptr;
         auto it = textures.find(path);
@@ -562,6 +584,8 @@ void SceneRenderer::DetachContext() {
     }
     for (auto& [path, t] : g.textures)
         if (t.id) gl.DeleteTextures(1, &t.id);
+    for (auto& [address, picture] : g.pictures)
+        if (picture.second.id) gl.DeleteTextures(1, &picture.second.id);
     if (g.fontTexture) gl.DeleteTextures(1, &g.fontTexture);
     gl.DeleteTextures(1, &g.white);
     gl.DeleteTextures(1, &g.softDot);
@@ -984,7 +1008,8 @@ void SceneRenderer::Draw() {
                     texture = g.fontTexture;
                 } else {
                     const Texture* t = nullptr;
-                    if (auto* image = dynamic_cast<const Image*>(&graphic)) t = g.SpriteTexture(image->Sprite());
+                    if (auto* image = dynamic_cast<const Image*>(&graphic))
+                        t = image->Picture() ? g.PictureTexture(image->Picture()) : g.SpriteTexture(image->Sprite());
                     texture = t ? t->id : 0;
                     g.uiVertices.clear();
                     const auto* image = dynamic_cast<const Image*>(&graphic);

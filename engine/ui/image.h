@@ -3,8 +3,10 @@
 // image shows only a part of itself, for progress bars and timers: the
 // fill amount (0..1) of its width, height or angle.
 
+#include <memory>
 #include <string>
 
+#include "engine/render/pixel_image.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -20,6 +22,13 @@ public:
         SetMaterialDirty();
     }
     bool HasSprite() const { return !m_sprite.empty(); }
+    // A picture made at run time (a downloaded banner); drawn in place of
+    // the sprite while set.
+    const std::shared_ptr<const PixelImage>& Picture() const { return m_picture; }
+    void SetPicture(std::shared_ptr<const PixelImage> picture) {
+        m_picture = std::move(picture);
+        SetMaterialDirty();
+    }
 
     ImageType Type() const { return m_type; }
     void SetType(ImageType t) { m_type = t; SetVerticesDirty(); }
@@ -41,6 +50,7 @@ public:
 
 private:
     std::string m_sprite;
+    std::shared_ptr<const PixelImage> m_picture;
     ImageType m_type = ImageType::Simple;
     FillMethod m_fillMethod = FillMethod::Horizontal;
     float m_fillAmount = 1.0f;

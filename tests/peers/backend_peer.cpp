@@ -116,6 +116,7 @@ struct BackendPeer::Impl {
     std::vector<json> consents;
     std::vector<ReceivedRequest> received;
     std::vector<json> ingested;
+    std::map<std::string, std::string> files;
 
     PeerReply TakeReply(const std::string& endpoint) {
         for (auto it = queued.begin(); it != queued.end(); ++it) {
@@ -229,6 +230,12 @@ void BackendPeer::Impl::Answer(const PeerReply& reply, ReceivedRequest& record, 
             break;
     }
 
+    if (auto file = files.find(record.path); file != files.end() && record.method == "GET") {
+        res.status = 200;
+        res.set_content(file->second, "application/octet-stream");
+        record.answeredStatus = 200;
+        return;
+    }
     std::vector<std::string> segments = Split(record.path, '/');
     const std::string& endpoint = segments[0];
     bool named = !record.authPlayerId.empty();
@@ -399,6 +406,11 @@ void BackendPeer::QueueReply(PeerReply reply) {
 void BackendPeer::SetDefaultReply(PeerReply reply) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->standing = std::move(reply);
+}
+
+void BackendPeer::ServeFile(const std::string& path, std::string bytes) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->files[path] = std::move(bytes);
 }
 
 void BackendPeer::ReleaseStalled() {

@@ -13,6 +13,7 @@
 //   POST brelvo-uat-events   the analytics batch ingestion: JSON objects back to back,
 //                            read as they arrive (IngestionParser); 200 with the count,
 //                            400 for a malformed batch, or what a queued reply says
+//   GET  <served file>       the bytes given to ServeFile (not the backend protocol)
 //
 // GET requests carry the payload in the query, others in the JSON body with
 // "?auth_player_id=" in the query. A request that names a player must carry
@@ -115,6 +116,11 @@ public:
     std::optional<std::string> CreationKeyOf(const std::string& id) const;
     std::optional<std::string> PlayerDocument(const std::string& id) const;  // JSON text
     std::vector<std::string> ConsentElements() const;                          // JSON texts
+
+    // Answers GET <path> (no leading "/") with these bytes, as a file
+    // server would, outside the backend protocol; queued replies for its
+    // first segment (Stall, Drop, Status) still apply first.
+    void ServeFile(const std::string& path, std::string bytes);
 
     std::vector<ReceivedRequest> Received() const;
     // Every analytics event of the batches the ingestion endpoint accepted, in arrival order.

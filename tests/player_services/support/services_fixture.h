@@ -42,7 +42,7 @@ struct AnalyticsRecorder : BRCore::IAnalyticsManager {
     }
     void CloseEvent(std::type_index, std::optional<int>) override {}
     void SendLevelProgressEvent(int, int, int) override {}
-    void IncreaseRewardAdOfferedCount() override {}
+    void IncreaseRewardAdOfferedCount() override { events.emplace_back("reward ad offered"); }
 };
 
 struct ServicesTest : ::testing::Test {
