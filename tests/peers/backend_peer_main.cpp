@@ -1,7 +1,9 @@
 // The loopback backend as a process, for `scripts/play --backend local`:
 //   welldriver_backend_peer_server [--port N] [--https <folder>]
 // prints "listening <base url>" (and with --https "trust <cert file>") on one
-// line each, then serves until it is sent SIGINT or SIGTERM.
+// line each, then serves until it is sent SIGINT or SIGTERM. Its settings
+// document sends the game's analytics batches to its own ingestion endpoint,
+// so a local run delivers them instead of retrying an unreachable host.
 
 #include <csignal>
 #include <cstdlib>
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
         std::cerr << "the backend peer could not listen\n";
         return 1;
     }
+    peer.SetSettingsDocument(R"({"gameID": "welldriver", "updated_on": 1, "firehoseSettings": {"enabled": true, "apiEndPoint": ")" +
+                             peer.BaseUrl() + R"(brelvo-uat-events"}})");
     std::cout << "listening " << peer.BaseUrl() << std::endl;
     if (options.https) std::cout << "trust " << options.certFile.string() << std::endl;
     sigset_t set;
