@@ -9,6 +9,7 @@
 #include "backend_client/schemas/gdpr_consent_record.h"
 #include "backend_client/server/response_object_handler.h"
 #include "backend_client/server/server.h"
+#include "core_framework/facades/umbrella.h"
 #include "engine/platform/crypto.h"
 
 namespace BRServer::Player {
@@ -70,6 +71,10 @@ void PlayerHandler::HandlePlayer(std::shared_ptr<ResponseObjectHandler> view, bo
         return;
     }
     m_consentRecord = view->GetHelperObject<Requests::GDPRConsentRecord>();
+    // The consent manager reconciles the device's answer with the backend's
+    // record (or with none, which is news too).
+    if (auto* gdpr = BRCore::Umbrella::GDPR())
+        gdpr->SetConsentRecord(std::dynamic_pointer_cast<const BRCore::ConsentRecordBase>(m_consentRecord));
     ServerEvents::SendGotPlayerEvent(player);
 }
 
