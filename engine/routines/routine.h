@@ -23,6 +23,14 @@
 //   co_await handle    continues once that running routine has ended
 //   co_await ThisFrame{}  does not wait: answers the frame time of the
 //                      scheduler running the routine (nullptr outside one)
+//   co_await EveryFrame{step, context}  from the next frame on, where a
+//                      NextFrame wait would resume, the scheduler calls
+//                      step(context) in the routine's place, once a frame;
+//                      the first call that answers false resumes the routine
+//                      at once. For per-frame work that is a plain function
+//                      of state kept in the routine's frame (tweens): no
+//                      resume and no new wait each frame. An exception out
+//                      of step ends the routine as one out of its body does.
 // Stopping a routine, or disabling or destroying its owner, ends it without
 // further steps: its frame is destroyed, locals and all.
 //
@@ -47,6 +55,10 @@ struct EndOfFrame {};
 struct FixedStep {};
 struct Until { std::function<bool()> predicate; };
 struct ThisFrame {};
+struct EveryFrame {
+    bool (*step)(void* context) = nullptr;
+    void* context = nullptr;
+};
 
 class Routine;
 class RoutineHandle;
@@ -54,7 +66,7 @@ class RoutineScheduler;
 class FrameTime;
 struct RoutineState;
 
-enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, FixedStep, Until, Routine };
+enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, FixedStep, Until, Routine, EveryFrame };
 
 class Routine {
 public:
@@ -104,24 +116,27 @@ private:
 };
 
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
+    // What a frame pass reads of every routine it visits comes first, so
+    // that a visit touches as few cache lines as it can.
+    RoutineWait wait = RoutineWait::None;
+    bool running = false;
+    bool done = false;
+    bool stopRequested = false;
+    bool hasOwner = false;
+    uint8_t listed = 0;   // the scheduler's phase lists that hold it (bit per list)
+    int64_t frame = 0;
     Routine::Handle handle;
+    bool (*step)(void*) = nullptr;  // an EveryFrame wait's step and context
+    void* stepContext = nullptr;
+    std::weak_ptr<const void> ownerLife;
+
     RoutineScheduler* scheduler = nullptr;
     const void* ownerKey = nullptr;
-    std::weak_ptr<const void> ownerLife;
-    bool hasOwner = false;
-
-    RoutineWait wait = RoutineWait::None;
     double target = 0;
-    int64_t frame = 0;
     uint64_t fixedCount = 0;
     std::function<bool()> predicate;
     std::weak_ptr<RoutineState> waitOn;  // the routine this one awaits
     std::weak_ptr<RoutineState> waiter;  // the routine awaiting this one
-
-    bool running = false;
-    bool done = false;
-    bool stopRequested = false;
-    uint8_t listed = 0;   // the scheduler's phase lists that hold it (bit per list)
     uint64_t order = 0;   // start order: routines due together resume in it
 };
 
@@ -161,6 +176,7 @@ struct Routine::promise_type {
     WaitAwaiter await_transform(FixedStep);
     WaitAwaiter await_transform(Until until);
     WaitAwaiter await_transform(const RoutineHandle& other);
+    WaitAwaiter await_transform(EveryFrame every);
     struct TimeAwaiter {
         const FrameTime* time;
         bool await_ready() const noexcept { return true; }

@@ -65,6 +65,15 @@ Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(Until 
     return WaitAwaiter{this};
 }
 
+Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(EveryFrame every) {
+    if (auto* s = SchedulerOf(*this)) {
+        s->RecordWait(*state, RoutineWait::EveryFrame);
+        state->step = every.step;
+        state->stepContext = every.context;
+    }
+    return WaitAwaiter{this};
+}
+
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(const RoutineHandle& other) {
     if (auto* s = SchedulerOf(*this)) {
         s->RecordWait(*state, RoutineWait::Routine);
@@ -82,7 +91,7 @@ bool Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<>)
     auto childState = child.m_state.lock();
     scheduler->RecordWait(parent, RoutineWait::Routine);
     parent.waitOn = childState;
-    childState->waiter = scheduler->Find(&parent);
+    childState->waiter = parent.weak_from_this();
     return true;
 }
 
@@ -95,7 +104,7 @@ bool RoutineHandle::IsRunning() const {
 
 void RoutineHandle::Stop() {
     if (auto s = m_state.lock())
-        if (!s->done && s->scheduler) s->scheduler->StopState(s);
+        if (!s->done && s->scheduler) s->scheduler->StopState(*s);
 }
 
 // ---- scheduler -------------------------------------------------------------
@@ -114,7 +123,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* ownerKey, std
     state->handle.promise().state = state.get();
     m_states.push_back(state);
     RoutineHandle handle{state};
-    Resume(state);
+    Resume(*state);
     return handle;
 }
 
@@ -122,12 +131,21 @@ void RoutineScheduler::RecordWait(RoutineState& state, RoutineWait wait) {
     state.wait = wait;
     state.frame = m_time.FrameCount();
     state.fixedCount = m_time.FixedStepCount();
-    state.predicate = nullptr;
+    if (state.predicate) state.predicate = nullptr;
     state.waitOn.reset();
+    state.step = nullptr;
     // A wait for the end of the frame asked during the end-of-frame pass is
     // for the next frame's end.
     if (wait == RoutineWait::EndOfFrame && m_phase == Phase::EndOfFrame) state.frame += 1;
-    List(state, ListOf(wait));
+    const int list = ListOf(wait);
+    const uint8_t others = static_cast<uint8_t>(state.listed & ~(list < 0 ? 0u : 1u << list));
+    if (others) Unlisted(state, others);
+    List(state, list);
+}
+
+void RoutineScheduler::Unlisted(const RoutineState&, uint8_t lists) {
+    for (int list = 0; list < LIST_COUNT; ++list)
+        if (lists & (1u << list)) m_listStale[list] = true;
 }
 
 int RoutineScheduler::ListOf(RoutineWait wait) {
@@ -157,7 +175,8 @@ void RoutineScheduler::List(RoutineState& state, int list) {
 }
 
 void RoutineScheduler::CompactList(int list) {
-    if (m_listWalks[list] > 0) return;
+    if (m_listWalks[list] > 0 || !m_listStale[list]) return;
+    m_listStale[list] = false;
     const auto bit = static_cast<uint8_t>(1u << list);
     std::vector<RoutineState*>& states = m_lists[list];
     states.erase(std::remove_if(states.begin(), states.end(),
@@ -169,51 +188,79 @@ void RoutineScheduler::CompactList(int list) {
                  states.end());
 }
 
-std::shared_ptr<RoutineState> RoutineScheduler::Find(const RoutineState* raw) const {
-    for (const auto& s : m_states)
-        if (s.get() == raw) return s;
-    return nullptr;
-}
-
-void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
-    if (state->done || state->running) return;
-    if (state->hasOwner && state->ownerLife.expired()) {
+void RoutineScheduler::Resume(RoutineState& state) {
+    if (state.done || state.running) return;
+    if (state.hasOwner && state.ownerLife.expired()) {
         StopState(state);
         return;
     }
-    state->wait = RoutineWait::None;
-    state->running = true;
-    state->handle.resume();
-    state->running = false;
-    if (state->stopRequested) {
+    state.wait = RoutineWait::None;
+    state.running = true;
+    state.handle.resume();
+    state.running = false;
+    if (state.stopRequested) {
         StopState(state);
         return;
     }
-    if (state->handle.done()) Finish(state);
+    if (state.handle.done()) Finish(state);
 }
 
-void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& state) {
+namespace {
+void LogRoutineError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("routine ended by an unknown exception");
+    }
+}
+}  // namespace
+
+// One EveryFrame step in the routine's place; its last one resumes it.
+void RoutineScheduler::Step(RoutineState& state) {
+    state.running = true;
+    bool more = false;
+    try {
+        more = state.step(state.stepContext);
+    } catch (...) {
+        LogRoutineError(std::current_exception());
+        state.stopRequested = true;
+    }
+    state.running = false;
+    if (state.stopRequested) {
+        StopState(state);
+        return;
+    }
+    if (more) {
+        state.frame = m_time.FrameCount();
+        return;
+    }
+    state.step = nullptr;
+    Resume(state);
+}
+
+void RoutineScheduler::Finish(RoutineState& stateRef) {
+    RoutineState* const state = &stateRef;
     if (auto error = state->handle.promise().error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("routine ended by an exception: ") + e.what());
-        } catch (...) {
-            Log::Error("routine ended by an unknown exception");
-        }
+        LogRoutineError(error);
     }
     state->handle.destroy();
     state->handle = {};
     state->done = true;
     state->predicate = nullptr;
+    state->step = nullptr;
     m_needsCompact = true;
+    Unlisted(*state, state->listed);
     // The parent that awaits this routine goes on at once.
     if (auto waiter = state->waiter.lock()) {
-        if (!waiter->done && waiter->wait == RoutineWait::Routine && waiter->waitOn.lock() == state) Resume(waiter);
+        if (!waiter->done && waiter->wait == RoutineWait::Routine && waiter->waitOn.lock().get() == state)
+            Resume(*waiter);
     }
 }
 
-void RoutineScheduler::StopState(const std::shared_ptr<RoutineState>& state) {
+void RoutineScheduler::StopState(RoutineState& stateRef) {
+    RoutineState* const state = &stateRef;
     if (state->done) return;
     if (state->running) {  // stopped from inside its own step: end it when it suspends
         state->stopRequested = true;
@@ -222,10 +269,12 @@ void RoutineScheduler::StopState(const std::shared_ptr<RoutineState>& state) {
     // A child started by `co_await Child()` is part of its parent.
     if (state->wait == RoutineWait::Routine) {
         if (auto child = state->waitOn.lock())
-            if (child->waiter.lock() == state) StopState(child);
+            if (child->waiter.lock().get() == state) StopState(*child);
     }
     state->done = true;
     state->predicate = nullptr;
+    state->step = nullptr;
+    Unlisted(*state, state->listed);
     auto handle = std::exchange(state->handle, {});
     if (handle) handle.destroy();  // runs the destructors of its locals, no further steps
     m_needsCompact = true;
@@ -233,14 +282,14 @@ void RoutineScheduler::StopState(const std::shared_ptr<RoutineState>& state) {
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
     if (auto s = handle.m_state.lock())
-        if (s->scheduler == this) StopState(s);
+        if (s->scheduler == this) StopState(*s);
 }
 
 void RoutineScheduler::StopAll(const void* ownerKey) {
     if (!ownerKey) return;
     for (size_t i = 0; i < m_states.size(); ++i) {
         auto s = m_states[i];
-        if (!s->done && s->ownerKey == ownerKey) StopState(s);
+        if (!s->done && s->ownerKey == ownerKey) StopState(*s);
     }
 }
 
@@ -248,12 +297,15 @@ void RoutineScheduler::StopEverything() {
     for (size_t i = 0; i < m_states.size(); ++i) {
         auto s = m_states[i];
         s->running = false;
-        StopState(s);
+        StopState(*s);
     }
     for (auto& states : m_lists) {
         for (RoutineState* s : states) s->listed = 0;
         states.clear();
     }
+    // A pass that is walking may still read the states it holds.
+    if (m_passDepth > 0) m_retired.insert(m_retired.end(), m_states.begin(), m_states.end());
+    else m_retired.clear();
     m_states.clear();
 }
 
@@ -263,7 +315,8 @@ bool RoutineScheduler::Ready(const RoutineState& s, Phase phase) const {
     const int64_t frame = m_time.FrameCount();
     switch (s.wait) {
         case RoutineWait::None: return false;
-        case RoutineWait::NextFrame: return phase == Phase::Main && frame > s.frame;
+        case RoutineWait::NextFrame:
+        case RoutineWait::EveryFrame: return phase == Phase::Main && frame > s.frame;
         case RoutineWait::ScaledTime: return phase == Phase::Main && frame > s.frame && m_time.SinceStart() + SLACK >= s.target;
         case RoutineWait::RealTime:
             return phase == Phase::Main && frame > s.frame && m_time.UnscaledSinceStart() + SLACK >= s.target;
@@ -290,21 +343,44 @@ void RoutineScheduler::Pass(Phase phase) {
     // looked at too; their waits were recorded this frame, so they do not
     // run twice.
     std::vector<RoutineState*>& states = m_lists[list];
+    const int64_t frame = m_time.FrameCount();
+    // Reads ahead: the routines of a list live in separate blocks, and a
+    // visit is short next to waiting for one from memory. The state first,
+    // then (once it has come) the frame or step state it points to.
+    constexpr size_t AHEAD = 16;
     for (size_t i = 0; i < states.size(); ++i) {
-        RoutineState* raw = states[i];
-        if (raw->done || raw->running || ListOf(raw->wait) != list) continue;
-        if (raw->hasOwner && raw->ownerLife.expired()) {
-            StopState(raw->shared_from_this());
+        if (i + AHEAD < states.size()) {
+            const char* ahead = reinterpret_cast<const char*>(states[i + AHEAD]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (i + AHEAD / 2 < states.size()) {
+            const RoutineState* next = states[i + AHEAD / 2];
+            const char* body = static_cast<const char*>(next->stepContext ? next->stepContext : next->handle.address());
+            __builtin_prefetch(body);
+            __builtin_prefetch(body + 64);
+        }
+        RoutineState& s = *states[i];
+        if (s.done || s.running || ListOf(s.wait) != list) continue;
+        if (s.hasOwner && s.ownerLife.expired()) {
+            StopState(s);
             continue;
         }
-        if (!Ready(*raw, phase)) continue;
-        Resume(raw->shared_from_this());
+        if (s.wait == RoutineWait::EveryFrame) {
+            if (phase == Phase::Main && frame > s.frame) Step(s);
+            continue;
+        }
+        if (!Ready(s, phase)) continue;
+        Resume(s);
     }
     --m_listWalks[list];
     --m_passDepth;
     m_phase = previous;
     CompactList(list);
-    if (m_passDepth == 0 && m_needsCompact) Compact();
+    if (m_passDepth == 0) {
+        m_retired.clear();
+        if (m_needsCompact) Compact();
+    }
 }
 
 void RoutineScheduler::Compact() {

@@ -43,9 +43,14 @@ private:
     friend class RoutineHandle;
     enum class Phase { Idle, Main, Fixed, EndOfFrame };
 
-    void Resume(const std::shared_ptr<RoutineState>& state);
-    void Finish(const std::shared_ptr<RoutineState>& state);
-    void StopState(const std::shared_ptr<RoutineState>& state);
+    // States stay alive while a pass may still read them: m_states holds
+    // them until a compaction outside every pass (StopEverything inside a
+    // pass moves them to m_retired).
+    void Resume(RoutineState& state);
+    void Step(RoutineState& state);
+    void Finish(RoutineState& state);
+    void StopState(RoutineState& state);
+    void Unlisted(const RoutineState& state, uint8_t lists);
     void RecordWait(RoutineState& state, RoutineWait wait);
     bool Ready(const RoutineState& state, Phase phase) const;
     void Pass(Phase phase);
@@ -55,7 +60,6 @@ private:
     static int ListOf(RoutineWait wait);
     void List(RoutineState& state, int list);
     void CompactList(int list);
-    std::shared_ptr<RoutineState> Find(const RoutineState* raw) const;
 
     const FrameTime& m_time;
     std::shared_ptr<const void> m_life = std::make_shared<char>(0);
@@ -63,6 +67,8 @@ private:
     static constexpr int LIST_COUNT = 3;  // main, fixed step, end of frame
     std::vector<RoutineState*> m_lists[LIST_COUNT];
     int m_listWalks[LIST_COUNT] = {};  // passes walking each list right now
+    bool m_listStale[LIST_COUNT] = {};  // holds routines no longer waiting for it
+    std::vector<std::shared_ptr<RoutineState>> m_retired;
     uint64_t m_nextOrder = 0;
     Phase m_phase = Phase::Idle;
     int m_passDepth = 0;

@@ -60,31 +60,71 @@ Colour LerpValue(const Colour& a, const Colour& b, float t) { return Colour::Ler
 // The shared duration tween. `apply` sets the target and calls the value
 // callback; `finish` sets the exact end value; `alive` tells whether the
 // target is still there. All three are called directly: they live in the
-// routine's own frame.
-template <class V, class Apply, class Finish = NoFinish, class Alive = AlwaysAlive>
-Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease, Apply apply, Finish finish,
-                      RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime, Alive alive) {
-    ease = OrLinear(std::move(ease));
-    const engine::FrameTime* time = co_await engine::ThisFrame{};
+// routine's own frame. After the first value step (at once, in the
+// routine's first step) the scheduler calls Step directly once a frame
+// (EveryFrame) instead of resuming the routine; the routine goes on when the
+// steps are over, to finish.
+template <class V, class Apply, class Alive>
+struct TweenSteps {
+    // What every step reads comes first.
+    float elapsed = 0.0f;
+    float duration;
+    const engine::FrameTime* time;
+    float (*plainEase)(float);  // the ease itself when it is a plain function
+    bool clamp;
+    bool unscaledTime;
     // A zero, negative or NaN duration is over at once: its one value step
     // is the end value (elapsed / duration would be infinite or NaN).
-    const bool instant = !(duration > 0.0f);
-    float elapsed = 0.0f;
+    bool instant;
     bool stepped = false;
-    while (!(elapsed > duration) && !(instant && stepped)) {
-        if (!alive()) co_return;
+    bool gone = false;  // the target went away: end without finishing
+    V start;
+    V end;
+    Apply apply;
+    Alive alive;
+    BREase::EaseFunction ease;
+
+    // One value step; false once the steps are over.
+    bool Step() {
+        if (elapsed > duration || (instant && stepped)) return false;
+        if (!alive()) {
+            gone = true;
+            return false;
+        }
         elapsed += FrameDelta(time, unscaledTime);
         float progress = instant ? 1.0f : elapsed / duration;
         if (clamp) progress = Mathf::Clamp01(progress);
-        float e = Eased(ease, progress);
+        float e = plainEase ? plainEase(progress) : ease(progress);
+        if (!std::isfinite(e)) e = Eased(ease, progress);
         if (clamp) e = Mathf::Clamp01(e);
         // start + (end - start) * 1 can miss the end by a rounding step
         // (0.02 to 0.1 gives 0.099999994); a finished fade must land on it.
         apply(e == 1.0f ? end : LerpValue(start, end, e));
         stepped = true;
-        co_await engine::NextFrame{};
+        return true;
     }
-    if (!alive()) co_return;
+    static bool StepOf(void* self) { return static_cast<TweenSteps*>(self)->Step(); }
+};
+
+template <class V, class Apply, class Finish = NoFinish, class Alive = AlwaysAlive>
+Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease, Apply apply, Finish finish,
+                      RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime, Alive alive) {
+    ease = OrLinear(std::move(ease));
+    float (*const* plain)(float) = ease.template target<float (*)(float)>();
+    const engine::FrameTime* time = co_await engine::ThisFrame{};
+    TweenSteps<V, Apply, Alive> steps{.duration = duration,
+                                      .time = time,
+                                      .plainEase = plain ? *plain : nullptr,
+                                      .clamp = clamp,
+                                      .unscaledTime = unscaledTime,
+                                      .instant = !(duration > 0.0f),
+                                      .start = start,
+                                      .end = end,
+                                      .apply = std::move(apply),
+                                      .alive = std::move(alive),
+                                      .ease = std::move(ease)};
+    if (steps.Step()) co_await engine::EveryFrame{&decltype(steps)::StepOf, &steps};
+    if (steps.gone || !steps.alive()) co_return;
     finish();
     if (finishedCallback) finishedCallback();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -196,6 +197,49 @@ TEST_F(Routines, StartingOnAnInactiveComponentDoesNothing) {
     RoutineHandle h = host->StartRoutine(Waits(&log, "r", 0, 0));
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(log.empty() || log.back() == "h:disabled");
+}
+
+// An EveryFrame step that logs and counts down; it may throw or stop its
+// own routine instead.
+struct Countdown {
+    test::Log* log;
+    std::string name;
+    int left;
+    bool throws = false;
+    RoutineHandle* self = nullptr;  // stopped from inside the first step
+    static bool Step(void* context) {
+        auto& c = *static_cast<Countdown*>(context);
+        if (c.throws) throw std::runtime_error("step boom");
+        if (c.left == 0) return false;
+        c.log->push_back(c.name + ":step" + std::to_string(c.left--));
+        if (c.self) c.self->Stop();
+        return true;
+    }
+};
+
+Routine Stepped(Countdown countdown) {
+    countdown.log->push_back(countdown.name + ":start");
+    co_await engine::EveryFrame{&Countdown::Step, &countdown};
+    countdown.log->push_back(countdown.name + ":after");
+}
+
+TEST_F(Routines, EveryFrameStepsInTheRoutinesPlaceUntilAStepAnswersFalse) {
+    engine::LogCapture errors;
+    RoutineHandle stopped;
+    host->StartRoutine(Stepped({&log, "a", 2}));
+    host->StartRoutine(Steps(&log, "b", 3));
+    RoutineHandle thrown = host->StartRoutine(Stepped({&log, "c", 2, true}));
+    stopped = host->StartRoutine(Stepped({&log, "d", 2, false, &stopped}));
+    for (int f = 0; f < 4; ++f) engine.Step();
+    auto steps = log;
+    std::erase_if(steps, [](const std::string& l) { return l.rfind("h:", 0) == 0; });
+    EXPECT_EQ(steps, (test::Log{"a:start", "c:start", "d:start",  // the first step is the routine's own
+                                "a:step2", "b:frame", "d:step2",  // frame 1: c throws, d stops itself
+                                "a:step1", "b:frame",             // frame 2
+                                "a:after", "b:frame"}));          // frame 3: a's step answers false
+    EXPECT_FALSE(thrown.IsRunning());
+    EXPECT_FALSE(stopped.IsRunning());
+    EXPECT_TRUE(errors.Contains(engine::LogLevel::Error, "step boom"));
 }
 
 Routine StopsItself(Host* host, test::Log* log) {
