@@ -40,8 +40,29 @@ engine::Vector2 ScreenManager::GetCanvasResolution() const {
     return c ? c->GetRectTransform().Size() : engine::Vector2{};
 }
 
-std::shared_ptr<const engine::Template> ScreenManager::GetScreenModel(std::string_view templatePath) const {
-    return engine::Resources::LoadTemplate(templatePath);
+const Screen* ScreenManager::GetScreenModel(std::string_view templatePath) {
+    for (const auto& [path, model] : m_models)
+        if (path == templatePath && model) return model.Get();
+    std::shared_ptr<const engine::Template> loaded = engine::Resources::LoadTemplate(templatePath);
+    if (!loaded) return nullptr;  // the loader logged why
+    if (!m_modelHolder) {
+        // Inactive before anything goes under it: what is built there stays
+        // inactive in the hierarchy, so its creation hooks never run.
+        engine::SceneObject& holder = GetEngine().CreateObject("ScreenModels", &GetTransform());
+        holder.SetActive(false);
+        m_modelHolder = engine::Ref<engine::SceneObject>(&holder);
+    }
+    engine::SceneObject* object = engine::Instantiate(*loaded, &m_modelHolder->GetTransform(), false);
+    if (!object) return nullptr;
+    Screen* screen = object->GetComponent<Screen>();
+    if (!screen) {
+        engine::Log::Warning("Screen model \"" + loaded->Path() + "\" not made: its template has no Screen");
+        GetEngine().Destroy(*object);
+        return nullptr;
+    }
+    std::erase_if(m_models, [](const auto& entry) { return !entry.second; });
+    m_models.emplace_back(std::string(templatePath), engine::Ref<Screen>(screen));
+    return screen;
 }
 
 void ScreenManager::Compact() {

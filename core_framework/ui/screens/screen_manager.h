@@ -12,7 +12,9 @@
 // none, replacing pushes.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core_framework/ui/screens/screen.h"
@@ -43,8 +45,13 @@ public:
     // The screen now on top, or none.
     Screen* PopScreen();
 
-    // The template by path (none when it does not load).
-    std::shared_ptr<const engine::Template> GetScreenModel(std::string_view templatePath) const;
+    // The Screen component of the template at that path, as its content
+    // makes it, for reading what a screen is before showing it. The template
+    // is built once per path under an inactive holder of the manager, so the
+    // model never runs a hook, never shows and never joins the stack; later
+    // calls answer the same model. None when the template does not load or
+    // has no Screen. To show the screen, push its path.
+    const Screen* GetScreenModel(std::string_view templatePath);
     // Bottom first; screens destroyed meanwhile are skipped.
     std::vector<Screen*> GetScreenStack() const;
     int GetScreenStackCount() const { return static_cast<int>(GetScreenStack().size()); }
@@ -67,6 +74,8 @@ private:
     engine::Ref<engine::Canvas> m_canvas;
     std::vector<engine::Ref<Screen>> m_screenStack;        // back = top
     std::vector<engine::Ref<Screen>> m_screensToDestory;
+    engine::Ref<engine::SceneObject> m_modelHolder;  // inactive parent of the models
+    std::vector<std::pair<std::string, engine::Ref<Screen>>> m_models;
 };
 
 }  // namespace BRUserInterface

@@ -1,8 +1,12 @@
 #include "core_framework/ui/screens/screen_manager.h"
 
+#include <fstream>
 #include <sstream>
 
+#include "engine/content/resources.h"
 #include "engine/content/template.h"
+#include "engine/ui/button.h"
+#include "tests/support/temp_folder.h"
 #include "ui_test_scene.h"
 
 using BRUserInterface::Screen;
@@ -128,6 +132,40 @@ TEST_F(ScreenStack, BackAndBackdropPop) {
     manager->PushScreen(*ScreenTemplate("C"))->OnBlackClicked();
     EXPECT_EQ(Stack(), "A");
     EXPECT_EQ(manager->GetCanvasResolution(), canvas->Size());
+}
+
+// A screen's model is the template's Screen as content made it: fields
+// set, but inert (inactive, no hooks: its back control pops nothing), out
+// of the stack and the canvas, and made once per path.
+TEST_F(ScreenStack, ModelsAreTheTemplatesScreenMadeOnceAndInert) {
+    test_support::TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Resources" / "Screens");
+    std::ofstream(folder.Path() / "Resources" / "Screens" / "M.json")
+        << R"({"name": "M", "components": [{"type": "RectTransform"}, {"type": "Screen", "fields": {"m_backButton": "#back"}}],
+              "children": [{"id": "back", "name": "Back", "components": [{"type": "RectTransform"}, {"type": "Button"}]}]})";
+    std::ofstream(folder.Path() / "Resources" / "Screens" / "NoScreen.json")
+        << R"({"name": "N", "components": [{"type": "RectTransform"}]})";
+    engine::Resources::SetRoot(folder.Path());  // this engine's root only
+
+    manager->PushScreen(*ScreenTemplate("A"));
+    const Screen* model = manager->GetScreenModel("Screens/M");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(manager->GetScreenModel("Screens/M"), model);
+    EXPECT_EQ(model->GetObject().Name(), "M");
+    EXPECT_FALSE(model->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(model->GetTransform().IsChildOf(canvas->GetTransform()));
+    engine::Button* back = model->GetObject().GetTransform().Find("Back")->GetObject().GetComponent<engine::Button>();
+    ASSERT_NE(back, nullptr);
+    back->onClick.Send();  // bound only when a screen's creation hook runs
+    engine.Step();
+    EXPECT_EQ(Stack(), "A");
+    EXPECT_EQ(Active(), "A");
+
+    EXPECT_EQ(manager->GetScreenModel("Screens/NoScreen"), nullptr);
+    EXPECT_EQ(manager->GetScreenModel("Screens/Missing"), nullptr);
+    engine.Step();
+    EXPECT_EQ(engine.FindObject("N"), nullptr);
+    engine::Resources::SetRoot({});
 }
 
 }  // namespace
