@@ -2,28 +2,32 @@
 // Counts heap allocations made through operator new, for benchmarks that
 // report allocations per operation. Include it from exactly one source file
 // of a benchmark executable: it replaces the global operator new/delete.
+//
+// The count is the calling thread's (benchmarks measure on their own
+// thread): a plain thread-local increment, where an atomic one would add
+// a locked instruction to every allocation and weigh on exactly the code
+// that allocates most.
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace bench {
-inline std::atomic<long> g_allocations{0};
-inline long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+inline thread_local long t_allocations = 0;
+inline long Allocations() { return t_allocations; }
 }  // namespace bench
 
 void* operator new(std::size_t size) {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++bench::t_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++bench::t_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++bench::t_allocations;
     return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }

@@ -69,9 +69,8 @@ bool IsUnderflow(std::string_view text) {
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // One pass over the text: every value is read where it starts, numbers are
-// scanned once, and the members and elements of a container are built in a
-// buffer of its nesting level, then move once into a vector of the right
-// size.
+// scanned once, and the members and elements of a container are built in
+// place in its own vector.
 class Decoder {
 public:
     Decoder(std::string_view text, bool& success)
@@ -88,8 +87,12 @@ public:
     }
 
 private:
+    // Scanning loops run on a local cursor: through the member it would be
+    // stored back on every character.
     void SkipWhite() {
-        while (m_p < m_end && IsWhite(*m_p)) ++m_p;
+        const char* p = m_p;
+        while (p < m_end && IsWhite(*p)) ++p;
+        m_p = p;
     }
 
     bool Rest(std::string_view word) const {
@@ -165,23 +168,36 @@ private:
         }
     }
 
-    // Each nesting level has its own item buffer, so an item is read in
-    // place: a nested container fills the next level's buffer and never
-    // moves its parent's pending items.
-    // (A deeper level may grow the list of levels: reach a level's buffer
-    // through its index, never through a reference kept across a nested
-    // read.)
-    template <class Item>
-    size_t Level(std::vector<std::vector<Item>>& levels) {
-        if (levels.size() < static_cast<size_t>(m_depth)) levels.resize(static_cast<size_t>(m_depth));
-        levels[static_cast<size_t>(m_depth - 1)].clear();
-        return static_cast<size_t>(m_depth - 1);
+    // Items are read in place into the container's own vector, reserved to
+    // the larger item count of the last two containers of the same kind at
+    // the same nesting level: the records of a reply share their shapes
+    // (often two of them alternating at a level), so most containers are
+    // read without a single item moving. A nested read uses its own vector
+    // and never touches its parent's.
+    struct Hint {
+        size_t last = 0;
+        size_t before = 0;
+        size_t Reserve() const { return std::max(last, before); }
+    };
+    static Hint& HintAt(std::vector<Hint>& hints, int depth) {
+        const size_t level = static_cast<size_t>(depth - 1);
+        if (hints.size() <= level) hints.resize(level + 1);
+        return hints[level];
+    }
+    template <class Items>
+    static void Remember(Items& items, Hint& hint) {
+        hint.before = hint.last;
+        hint.last = items.size();
+        // A hint well above what came would waste memory for as long as the
+        // tree lives: give it back (an empty container keeps none).
+        if (items.capacity() - items.size() > items.size() / 2 + 2 || items.empty()) items.shrink_to_fit();
     }
 
     bool ParseObject(JsonValue& out) {
         if (++m_depth > JSON_MAX_DEPTH) return false;
         ++m_p;  // {
-        const size_t level = Level(m_members);
+        std::vector<JsonMember> members;
+        members.reserve(HintAt(m_memberHints, m_depth).Reserve());
         for (;;) {
             bool closed = false;
             if (!NextItem('}', closed)) return false;
@@ -189,17 +205,14 @@ private:
             // The first character of a member is taken as the key's opening
             // quote whatever it is; stored data has relied on that.
             ++m_p;
-            JsonMember& member = m_members[level].emplace_back();
+            JsonMember& member = members.emplace_back();
             if (!ParseStringBody(member.key)) return false;
             SkipWhite();
             if (m_p >= m_end || *m_p != ':') return false;
             ++m_p;
             if (!ParseValue(member.value)) return false;
         }
-        std::vector<JsonMember>& pending = m_members[level];
-        std::vector<JsonMember> members(std::make_move_iterator(pending.begin()),
-                                        std::make_move_iterator(pending.end()));
-        pending.clear();
+        Remember(members, HintAt(m_memberHints, m_depth));
         --m_depth;
         out = JsonValue(JsonObject::FromMembers(std::move(members)));
         return true;
@@ -208,16 +221,15 @@ private:
     bool ParseArray(JsonValue& out) {
         if (++m_depth > JSON_MAX_DEPTH) return false;
         ++m_p;  // [
-        const size_t level = Level(m_elements);
+        JsonArray elements;
+        elements.reserve(HintAt(m_elementHints, m_depth).Reserve());
         for (;;) {
             bool closed = false;
             if (!NextItem(']', closed)) return false;
             if (closed) break;
-            if (!ParseValue(m_elements[level].emplace_back())) return false;
+            if (!ParseValue(elements.emplace_back())) return false;
         }
-        JsonArray& pending = m_elements[level];
-        JsonArray elements(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
-        pending.clear();
+        Remember(elements, HintAt(m_elementHints, m_depth));
         --m_depth;
         out = JsonValue(std::move(elements));
         return true;
@@ -226,7 +238,9 @@ private:
     // From after the opening quote to after the closing one.
     bool ParseStringBody(std::string& out) {
         const char* run = m_p;
-        while (m_p < m_end && *m_p != '"' && *m_p != '\\') ++m_p;
+        const char* p = run;
+        while (p < m_end && *p != '"' && *p != '\\') ++p;
+        m_p = p;
         if (m_p >= m_end) return false;  // unterminated
         if (*m_p == '"') {  // the common case: no escapes at all
             out.assign(run, static_cast<size_t>(m_p - run));
@@ -282,13 +296,15 @@ private:
         bool isFloat = false;
         bool plain = true;  // an optional '-' then digits only
         const char* digits = *m_p == '-' ? m_p + 1 : m_p;
-        for (; m_p < m_end; ++m_p) {
-            const char c = *m_p;
+        const char* cursor = m_p;
+        for (; cursor < m_end; ++cursor) {
+            const char c = *cursor;
             if (c >= '0' && c <= '9') continue;
             if (c == '.' || c == 'e' || c == 'E') isFloat = true;
             else if (c != '+' && c != '-') break;
-            if (m_p != first) plain = false;
+            if (cursor != first) plain = false;
         }
+        m_p = cursor;
         const char* last = m_p;
         const size_t length = static_cast<size_t>(last - first);
         if (isFloat) {
@@ -339,8 +355,8 @@ private:
     const char* m_end;
     bool& m_success;
     int m_depth = 0;
-    std::vector<std::vector<JsonMember>> m_members;
-    std::vector<JsonArray> m_elements;
+    std::vector<Hint> m_memberHints;   // per nesting level
+    std::vector<Hint> m_elementHints;
 };
 
 // ---------------------------------------------------------------------------
@@ -389,7 +405,7 @@ public:
     void Finish() { m_out.resize(static_cast<size_t>(m_cursor - m_out.data())); }
 
 private:
-    void Grow(size_t n) {
+    [[gnu::noinline]] void Grow(size_t n) {
         const size_t used = static_cast<size_t>(m_cursor - m_out.data());
         m_out.resize(std::max(m_out.size() * 2, used + n));
         m_cursor = m_out.data() + used;
@@ -481,6 +497,20 @@ void WriteInteger(Writer& out, I v) {
     out.Advance(std::to_chars(p, p + 24, v).ptr);
 }
 
+// Asks for the heap block a value's text comes from (a long text's bytes,
+// a container's items) ahead of writing it: the tree's blocks lie apart, and
+// waiting for each in turn is most of a plain walk.
+inline void PrefetchBody(const JsonValue& v) {
+    switch (v.GetType()) {
+        case JsonValue::Type::String: __builtin_prefetch(v.GetString()->data()); break;
+        case JsonValue::Type::Array: __builtin_prefetch(v.GetArray()->data()); break;
+        case JsonValue::Type::Object: __builtin_prefetch(v.GetObject()->Members().data()); break;
+        default: break;
+    }
+}
+
+constexpr size_t PREFETCH_AHEAD = 2;
+
 class Encoder {
 public:
     explicit Encoder(Writer& out) : m_out(out) {}
@@ -497,11 +527,11 @@ public:
             case JsonValue::Type::Array: {
                 if (depth >= JSON_MAX_DEPTH) return false;
                 m_out.Put('[');
-                bool first = true;
-                for (const JsonValue& e : *v.GetArray()) {
-                    if (!first) m_out.Put(", ");
-                    first = false;
-                    if (!Write(e, depth + 1)) return false;
+                const JsonArray& elements = *v.GetArray();
+                for (size_t i = 0; i < elements.size(); ++i) {
+                    if (i + PREFETCH_AHEAD < elements.size()) PrefetchBody(elements[i + PREFETCH_AHEAD]);
+                    if (i > 0) m_out.Put(", ");
+                    if (!Write(elements[i], depth + 1)) return false;
                 }
                 m_out.Put(']');
                 return true;
@@ -509,13 +539,13 @@ public:
             case JsonValue::Type::Object: {
                 if (depth >= JSON_MAX_DEPTH) return false;
                 m_out.Put('{');
-                bool first = true;
-                for (const JsonMember& m : *v.GetObject()) {
-                    if (!first) m_out.Put(", ");
-                    first = false;
-                    WriteString(m_out, m.key);
+                const std::vector<JsonMember>& members = v.GetObject()->Members();
+                for (size_t i = 0; i < members.size(); ++i) {
+                    if (i + PREFETCH_AHEAD < members.size()) PrefetchBody(members[i + PREFETCH_AHEAD].value);
+                    if (i > 0) m_out.Put(", ");
+                    WriteString(m_out, members[i].key);
                     m_out.Put(':');
-                    if (!Write(m.value, depth + 1)) return false;
+                    if (!Write(members[i].value, depth + 1)) return false;
                 }
                 m_out.Put('}');
                 return true;
@@ -574,23 +604,37 @@ std::string AsciiText(std::span<const uint8_t> bytes) {
     return text;
 }
 
+// The pieces go straight onto `out` (its own growth, no cursor and no
+// zero-filled room): a table writer calls them once per entry.
 void AppendString(std::string& out, std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t plain = 0;
+    while (plain < text.size() && PLAIN_BYTES[bytes[plain]]) ++plain;
+    if (plain == text.size()) {
+        out.push_back('"');
+        out.append(text);
+        out.push_back('"');
+        return;
+    }
     Writer writer(out);
     WriteString(writer, text);
     writer.Finish();
 }
 
 bool AppendNumber(std::string& out, double value) {
-    Writer writer(out);
-    const bool ok = WriteDouble(writer, value);
-    writer.Finish();
-    return ok;
+    if (!std::isfinite(value)) return false;
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    if (ec != std::errc()) return false;
+    for (char* c = text; c != end; ++c)
+        if (*c == 'e') *c = 'E';
+    out.append(text, static_cast<size_t>(end - text));
+    return true;
 }
 
 void AppendNumber(std::string& out, int64_t value) {
-    Writer writer(out);
-    WriteInteger(writer, value);
-    writer.Finish();
+    char text[24];
+    out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
 }
 
 bool AppendCompact(std::string& out, const JsonValue& value, int depth) {

@@ -74,8 +74,6 @@ JsonObject& JsonObject::operator=(JsonObject&& other) noexcept {
 }
 JsonObject::~JsonObject() = default;
 
-size_t JsonObject::Size() const { return m_members.size(); }
-bool JsonObject::Empty() const { return m_members.empty(); }
 bool JsonObject::Contains(std::string_view key) const { return IndexOf(key) >= 0; }
 
 const JsonValue* JsonObject::Find(std::string_view key) const {
@@ -148,9 +146,6 @@ void JsonObject::Clear() {
 
 void JsonObject::Reserve(size_t count) { m_members.reserve(count); }
 
-const std::vector<JsonMember>& JsonObject::Members() const { return m_members; }
-std::vector<JsonMember>::const_iterator JsonObject::begin() const { return m_members.begin(); }
-std::vector<JsonMember>::const_iterator JsonObject::end() const { return m_members.end(); }
 
 // Reads never build the index, so concurrent reads of one object are safe;
 // every change that can leave a large object without one builds it.
@@ -192,12 +187,6 @@ bool JsonValue::IsNumber() const {
     }
 }
 
-std::optional<int64_t> JsonValue::GetInteger() const {
-    if (const auto* i = std::get_if<int32_t>(&m_data)) return *i;
-    if (const auto* l = std::get_if<int64_t>(&m_data)) return *l;
-    return std::nullopt;
-}
-
 bool JsonValue::AsBool(bool fallback) const {
     const bool* b = GetBool();
     return b ? *b : fallback;
@@ -211,15 +200,7 @@ float JsonValue::AsFloat(float fallback) const {
     return IsNumber() ? static_cast<float>(AsDouble()) : fallback;
 }
 
-double JsonValue::AsDouble(double fallback) const {
-    switch (GetType()) {
-        case Type::Int: return std::get<int32_t>(m_data);
-        case Type::Long: return static_cast<double>(std::get<int64_t>(m_data));
-        case Type::Float: return std::get<float>(m_data);
-        case Type::Double: return std::get<double>(m_data);
-        default: return fallback;
-    }
-}
+
 
 const std::string& JsonValue::AsString() const {
     const std::string* s = GetString();

@@ -123,8 +123,13 @@ public:
 
     // Exact reads: the value when it is of that kind, else nullptr/nullopt.
     const bool* GetBool() const { return std::get_if<bool>(&m_data); }
-    // Int or Long.
-    std::optional<int64_t> GetInteger() const;
+    // Int or Long. (Inline, like the other exact reads: encoders call these
+    // once per value.)
+    std::optional<int64_t> GetInteger() const {
+        if (const auto* i = std::get_if<int32_t>(&m_data)) return *i;
+        if (const auto* l = std::get_if<int64_t>(&m_data)) return *l;
+        return std::nullopt;
+    }
     const std::string* GetString() const { return std::get_if<std::string>(&m_data); }
     const JsonArray* GetArray() const { return std::get_if<JsonArray>(&m_data); }
     JsonArray* GetArray() { return std::get_if<JsonArray>(&m_data); }
@@ -139,7 +144,15 @@ public:
     int32_t AsInt(int32_t fallback = 0) const;
     int64_t AsLong(int64_t fallback = 0) const;
     float AsFloat(float fallback = 0) const;
-    double AsDouble(double fallback = 0) const;
+    double AsDouble(double fallback = 0) const {
+        switch (GetType()) {
+            case Type::Int: return *std::get_if<int32_t>(&m_data);
+            case Type::Long: return static_cast<double>(*std::get_if<int64_t>(&m_data));
+            case Type::Float: return *std::get_if<float>(&m_data);
+            case Type::Double: return *std::get_if<double>(&m_data);
+            default: return fallback;
+        }
+    }
     // The text, or an empty text for any other kind.
     const std::string& AsString() const;
 
@@ -159,5 +172,11 @@ struct JsonMember {
     JsonValue value;
     friend bool operator==(const JsonMember& a, const JsonMember& b) = default;
 };
+
+inline size_t JsonObject::Size() const { return m_members.size(); }
+inline bool JsonObject::Empty() const { return m_members.empty(); }
+inline const std::vector<JsonMember>& JsonObject::Members() const { return m_members; }
+inline std::vector<JsonMember>::const_iterator JsonObject::begin() const { return m_members.begin(); }
+inline std::vector<JsonMember>::const_iterator JsonObject::end() const { return m_members.end(); }
 
 }  // namespace BRCore

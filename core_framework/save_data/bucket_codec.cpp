@@ -103,6 +103,7 @@ bool AppendTable(std::string& out, const SaveTable& table) {
 
 std::optional<std::string> BucketCodec::EncodeTable(const SaveTable& table) {
     std::string out;
+    out.reserve(16 + table.size() * 40);  // about an entry's text: fewer regrowths
     if (!AppendTable(out, table)) return std::nullopt;
     return out;
 }

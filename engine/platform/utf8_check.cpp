@@ -1,5 +1,8 @@
 #include "engine/platform/utf8_check.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace engine {
 
 size_t Utf8SequenceLength(std::string_view text, size_t i) {
@@ -29,7 +32,14 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
+    // ASCII, the common case, eight bytes at a time.
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    for (; i < text.size();) {
         const size_t n = Utf8SequenceLength(text, i);
         if (n == 0) return false;
         i += n;
