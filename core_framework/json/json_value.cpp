@@ -90,8 +90,13 @@ JsonObject JsonObject::FromMembers(std::vector<JsonMember> members) {
     JsonObject out;
     bool repeated = false;
     if (members.size() < INDEX_THRESHOLD) {
+        // Length and last byte first: most keys of a record differ there,
+        // and a full compare is a call.
+        const auto same = [](const std::string& a, const std::string& b) {
+            return a.size() == b.size() && (a.empty() || (a.back() == b.back() && a == b));
+        };
         for (size_t i = 1; i < members.size() && !repeated; ++i)
-            for (size_t j = 0; j < i && !repeated; ++j) repeated = members[i].key == members[j].key;
+            for (size_t j = 0; j < i && !repeated; ++j) repeated = same(members[i].key, members[j].key);
         if (!repeated) {
             out.m_members = std::move(members);
             return out;
