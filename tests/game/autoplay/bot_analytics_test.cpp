@@ -36,7 +36,7 @@
 #include "player_services/analytics/analytics_manager.h"
 #include "player_services/analytics/analytics_module.h"
 #include "support/temp_folder.h"
-#include "tests/game/support/content_types.h"
+#include "tests/game/support/shipped_game.h"
 #include "tests/peers/backend_peer.h"
 
 namespace {
@@ -66,9 +66,7 @@ struct BotAnalyticsTest : ::testing::Test {
     std::unique_ptr<BRServer::Server> server;
 
     BotAnalyticsTest() {
-        test_game::RegisterAllContentTypes(registry);
-        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
-        engine::Resources::SetRegistry(&registry);
+        test_game::UseShippedContent(registry);
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));
         engine->SetPreferences(&preferences);
         engine->GetSubsystem<engine::SceneManager>().SetRegistry(&registry);
@@ -78,15 +76,8 @@ struct BotAnalyticsTest : ::testing::Test {
     ~BotAnalyticsTest() override {
         server.reset();
         engine.reset();
-        OilField::HybridSaveManager::ReleaseLevel();
-        BRCore::CoreEvents::RemoveAllListenersForTesting();
-        BRGameCore::BRLoadEvents::RemoveAllListenersForTesting();
-        BRGameCore::LoadGame::BRLoadGameSettings::ResetForTesting();
-        OilField::GameplayEvents::RemoveAllListenersForTesting();
         BRServer::BackendEvents::RemoveAllListenersForTesting();
-        engine::Resources::ClearCache();
-        engine::Resources::SetRegistry(nullptr);
-        engine::Resources::SetRoot({});
+        test_game::ForgetShippedGame();
     }
 };
 

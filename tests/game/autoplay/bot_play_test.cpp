@@ -23,7 +23,7 @@
 #include "game/events/gameplay_events.h"
 #include "game/events/hybrid_save_manager.h"
 #include "game/register_types.h"
-#include "tests/game/support/content_types.h"
+#include "tests/game/support/shipped_game.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ struct BotPlayTest : ::testing::Test {
     std::ostringstream lines;
 
     BotPlayTest() {
-        test_game::RegisterAllContentTypes(registry);
-        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
-        engine::Resources::SetRegistry(&registry);
+        test_game::UseShippedContent(registry);
         engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));
         engine->SetPreferences(&preferences);
         engine->GetSubsystem<engine::SceneManager>().SetRegistry(&registry);
@@ -46,14 +44,7 @@ struct BotPlayTest : ::testing::Test {
     ~BotPlayTest() override {
         engine.reset();
         // The finished stage's level is held until the next stage loads; this test ends before.
-        OilField::HybridSaveManager::ReleaseLevel();
-        BRCore::CoreEvents::RemoveAllListenersForTesting();
-        BRGameCore::BRLoadEvents::RemoveAllListenersForTesting();
-        BRGameCore::LoadGame::BRLoadGameSettings::ResetForTesting();
-        OilField::GameplayEvents::RemoveAllListenersForTesting();
-        engine::Resources::ClearCache();
-        engine::Resources::SetRegistry(nullptr);
-        engine::Resources::SetRoot({});
+        test_game::ForgetShippedGame();
     }
 };
 

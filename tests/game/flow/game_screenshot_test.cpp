@@ -42,7 +42,7 @@
 #include "game/player/player.h"
 #include "game/register_types.h"
 #include "gameplay_toolkit/input/virtual_joystick.h"
-#include "tests/game/support/content_types.h"
+#include "tests/game/support/shipped_game.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -104,23 +104,14 @@ class GameScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& registry = engine::TypeRegistry::Instance();
-        test_game::RegisterAllContentTypes(registry);
-        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
-        engine::Resources::SetRegistry(&registry);
+        test_game::UseShippedContent(registry);
     }
     void TearDown() override {
         if (m_renderer) m_renderer->DetachContext();
         m_engine.reset();
         m_window.reset();
         BRCore::Umbrella::Reset();
-        OilField::HybridSaveManager::ReleaseLevel();
-        BRCore::CoreEvents::RemoveAllListenersForTesting();
-        BRGameCore::BRLoadEvents::RemoveAllListenersForTesting();
-        BRGameCore::LoadGame::BRLoadGameSettings::ResetForTesting();
-        OilField::GameplayEvents::RemoveAllListenersForTesting();
-        engine::Resources::ClearCache();
-        engine::Resources::SetRegistry(nullptr);
-        engine::Resources::SetRoot({});
+        test_game::ForgetShippedGame();
     }
 
     // The window, and the game booting in it on the simulated 1/60 s clock.

@@ -28,7 +28,7 @@
 #include "game/flow/screens/game_screen.h"
 #include "game/player/player.h"
 #include "game/register_types.h"
-#include "tests/game/support/content_types.h"
+#include "tests/game/support/shipped_game.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -63,9 +63,7 @@ struct Moved {
 // on a display of `profile`.
 Moved PlayOneDrag(engine::Window* window, const engine::DisplayProfile& profile) {
     auto& registry = engine::TypeRegistry::Instance();
-    test_game::RegisterAllContentTypes(registry);
-    engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
-    engine::Resources::SetRegistry(&registry);
+    test_game::UseShippedContent(registry);
     engine::MemoryPreferenceStore preferences;
     Moved moved;
     {
@@ -116,14 +114,7 @@ Moved PlayOneDrag(engine::Window* window, const engine::DisplayProfile& profile)
         }
     }
     BRCore::Umbrella::Reset();
-    OilField::HybridSaveManager::ReleaseLevel();
-    BRCore::CoreEvents::RemoveAllListenersForTesting();
-    BRGameCore::BRLoadEvents::RemoveAllListenersForTesting();
-    BRGameCore::LoadGame::BRLoadGameSettings::ResetForTesting();
-    OilField::GameplayEvents::RemoveAllListenersForTesting();
-    engine::Resources::ClearCache();
-    engine::Resources::SetRegistry(nullptr);
-    engine::Resources::SetRoot({});
+    test_game::ForgetShippedGame();
     return moved;
 }
 
