@@ -79,6 +79,20 @@ TEST(KilledRuns, SavedDataAlwaysLoadsAndNeverGoesBackwards) {
     }
     // Runs that lived past their first periodic write kept their boot.
     EXPECT_GT(advanced, 0);
+    // How many killed runs reached a second write depends on how fast this
+    // machine runs frames, so one more run ends on its own: its write at
+    // quit replaces what the killed runs left, which becomes the previous
+    // generation.
+    std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--frames", "60", "--data-dir", data.string(),
+                                  "--content", content.string(), "--no-bot"};
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(fs::exists(data / "preferences.json.bak")) << "the previous generation is kept";
 }
 
