@@ -3,6 +3,7 @@
 #include "engine/content/type_registry.h"
 #include "gameplay_toolkit/animation/animator_helper.h"
 #include "gameplay_toolkit/customisation/register_customisation_types.h"
+#include "gameplay_toolkit/progression/register_progression_types.h"
 #include "gameplay_toolkit/economy/coin_widget.h"
 #include "gameplay_toolkit/economy/offline_earnings/offline_earnings_pop_up.h"
 #include "gameplay_toolkit/economy/offline_earnings/video_earnings_buttons.h"
@@ -44,6 +45,7 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     (void)registry;
     RegisterWidgetTypes(registry);
     RegisterCustomisationTypes(registry);
+    RegisterProgressionTypes(registry);
     registry.RegisterComponent<AnimatorHelper>("AnimatorHelper");
 
     // Touch controls

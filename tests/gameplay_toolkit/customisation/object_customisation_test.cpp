@@ -28,7 +28,7 @@
 #include "gameplay_toolkit/customisation/object_customisation_manager.h"
 #include "gameplay_toolkit/customisation/object_customisation_screen.h"
 #include "gameplay_toolkit/customisation/object_customisation_ui_item.h"
-#include "gameplay_toolkit/customisation/shop_fixture.h"
+#include "gameplay_toolkit/support/file_boot_fixture.h"
 #include "gameplay_toolkit/economy/simple_bank.h"
 
 namespace {
@@ -61,7 +61,7 @@ struct Settings : BRCore::IGameSettingsManager {
     }
 };
 
-struct ShopTest : shop_test::FileBootTest {
+struct ShopTest : toolkit_test::FileBootTest {
     Settings settings;
     Ids purchased, equipped;
     std::vector<std::string> screenLog;

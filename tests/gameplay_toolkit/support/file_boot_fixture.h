@@ -1,10 +1,12 @@
 #pragma once
-// The shop tests' start-up: saved data in a real preference file in a
-// folder of the test's own, the facades, a recording analytics provider and
-// an engine. Boot() starts the app again, as a fresh process would: a new
-// preference store reads the same folder.
+// A start-up for tests that restart the app: saved data in a real
+// preference file in a folder of the test's own, the facades, a recording
+// analytics provider and an engine. Boot() starts the app again, as a fresh
+// process would: a new preference store reads the same folder.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,7 +27,7 @@
 #include "player_services/analytics/debug_provider.h"
 #include "player_services/register_types.h"
 
-namespace shop_test {
+namespace toolkit_test {
 
 struct FileBootTest : ::testing::Test {
     struct ToolkitBuckets : BRCore::SaveDataManager::IDelegate {
@@ -42,7 +44,7 @@ struct FileBootTest : ::testing::Test {
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
-                 ("welldriver-shop-" + std::to_string(::getpid()) + "-" + info->name());
+                 ("welldriver-toolkit-" + std::to_string(::getpid()) + "-" + info->name());
         std::filesystem::remove_all(folder);
         Boot();
     }
@@ -82,4 +84,4 @@ struct FileBootTest : ::testing::Test {
     }
 };
 
-}  // namespace shop_test
+}  // namespace toolkit_test
