@@ -20,6 +20,7 @@ std::string ObjectCustomisationItemData::CategoryID() const {
 void ObjectCustomisationItemData::Reflect(engine::Fields& f) {
     f("clientID", clientID);
     f("displayImage", displayImage);
+    f("displayColour", displayColour);
     f("localKey", localKey);
     f("category", category);
     f("price", price);

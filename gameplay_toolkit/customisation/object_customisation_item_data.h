@@ -10,6 +10,7 @@
 
 #include "engine/content/asset.h"
 #include "engine/content/resource_ref.h"
+#include "engine/math/colour.h"
 #include "gameplay_toolkit/customisation/object_customisation_category_data.h"
 
 namespace BRGameplay {
@@ -18,6 +19,9 @@ class ObjectCustomisationItemData : public engine::Asset {
 public:
     std::string clientID;
     std::string displayImage;  // an image path; "" = none
+    // The picture's tint; without a picture the icon is a swatch of it (our
+    // items are colours and paints, drawn without textures).
+    engine::Colour displayColour = engine::Colour::White();
     std::string localKey;      // the item's name as a localisation key ("" = none)
     engine::ResourceRef<ObjectCustomisationCategoryData> category;
     int32_t price = 0;  // coins

@@ -40,7 +40,11 @@ void ObjectCustomisationCategoryUIItem::Config(ObjectCustomisationScreen* screen
     m_screen = engine::Ref<ObjectCustomisationScreen>(screen);
     m_categoryData = std::move(category);
     if (!m_categoryData) return;
-    if (engine::Image* image = m_displayImage.Get()) image->SetSprite(m_categoryData->displayImage);
+    if (engine::Image* image = m_displayImage.Get()) {
+        image->SetSprite(m_categoryData->displayImage);
+        // A tab without a picture shows its name alone.
+        image->GetObject().SetActive(!m_categoryData->displayImage.empty());
+    }
     if (engine::TextLabel* name = m_name.Get(); name && !m_categoryData->localKey.empty())
         name->SetText(Brelvo::GetLocalisedText(m_categoryData->localKey));
 }

@@ -57,7 +57,10 @@ void ObjectCustomisationUIItem::Config(std::shared_ptr<ObjectCustomisationItemDa
     if (!m_data) return;
     m_clientId = m_data->clientID;
     m_upgradeCategory = m_data->category.Get();
-    if (engine::Image* icon = m_icon.Get()) icon->SetSprite(m_data->displayImage);
+    if (engine::Image* icon = m_icon.Get()) {
+        icon->SetSprite(m_data->displayImage);
+        icon->SetColour(m_data->displayColour);
+    }
     if (engine::TextLabel* name = m_name.Get(); name && !m_data->localKey.empty())
         name->SetText(Brelvo::GetLocalisedText(m_data->localKey));
     if (engine::TextLabel* price = m_price.Get()) {

@@ -1,7 +1,8 @@
 #pragma once
 // ObjectCustomisationUIItem: one item's button in the shop. Config shows the
-// item's picture, name and price ("$" + price, or the localised m_priceFormat with
-// the price as {0}); the button then follows the bank and the saved lists:
+// item's picture (tinted), name and price ("$" + price, or the localised
+// m_priceFormat with the price as {0}); the button then follows the bank and
+// the saved lists:
 //
 //   u = owned, e = worn, rv = video item, a = the bank can pay (or rv),
 //   m = multi-equip category, p = progress-reward category

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,34 @@ TEST_F(ShopTest, WithoutASettingsRecordTheErrorIsLoggedAndSceneValuesStay) {
     GS::GameSettingsEvents::SendGameSettingsUpdatedEvent();
     EXPECT_EQ(m.GetPrice("hat_white"), 90);
     EXPECT_TRUE(m.IsVideoReward("hat_white"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopTest, WithoutShowDefaultItemsTheShopLeavesThemOutButOutfitsKeepThem) {
+    settings.Price("hard_hats", "hat_orange", 150);
+    engine::SceneObject& object = engine->CreateObject("Shop");
+    object.SetActive(false);
+    ObjectCustomisationManager::ItemConfig hats;
+    hats.category = engine::ResourceRef<ObjectCustomisationCategoryData>("Customisation/Categories/HardHats");
+    for (const char* item : {"HatYellow", "HatOrange", "HatBlue"})
+        hats.items.emplace_back(std::string("Customisation/Items/") + item);
+    auto& m = object.AddComponent<ObjectCustomisationManager>();
+    m.SetSceneValues({hats}, false);
+    object.SetActive(true);
+    engine->Step();
+    const auto category = m.GetCategoryData("hard_hats");
+    Ids listed;
+    for (const auto& item : m.GetDataForCategory(category)) listed.push_back(item->clientID);
+    EXPECT_EQ(listed, (Ids{"hat_orange", "hat_blue"}));
+    EXPECT_EQ(Unlocked("hard_hats"), Ids{"hat_yellow"});  // still owned and worn from the start
+    EXPECT_EQ(Equipped("hard_hats"), Ids{"hat_yellow"});
+    std::set<std::string> picked;
+    engine::Random random(3);
+    for (int round = 0; round < 40; ++round) picked.insert(m.GetRandomItems(random)["hard_hats"].at(0)->clientID);
+    EXPECT_EQ(picked, (std::set<std::string>{"hat_yellow", "hat_orange", "hat_blue"}));
 }
 
 }  // namespace
