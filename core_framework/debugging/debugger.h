@@ -5,6 +5,7 @@
 // helpers, whose texts nothing depends on.
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class Object;
 }
 
 namespace BRCore::Debugging {
+
+class AssertManager;
 
 class Debugger {
 public:
@@ -76,6 +79,11 @@ public:
 
     // Whether Init found the settings asset (for start-up's own checks).
     static bool SettingsLoaded();
+
+    // The log file and the assert manager a logging build would use; this
+    // build never opens the one nor sets the other.
+    static inline std::FILE* s_logStream = nullptr;
+    static inline AssertManager* s_assertManager = nullptr;
 };
 
 }  // namespace BRCore::Debugging

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core_framework/debugging/assert_dialog.h"
+#include "core_framework/debugging/assert_manager.h"
+#include "core_framework/debugging/touch_counter_recorder.h"
 #include "engine/content/type_registry.h"
 
 namespace BRCore::Debugging {
@@ -25,6 +28,9 @@ void DebuggerSettingsAsset::SetAllEnabled(bool enabled) {
 
 void RegisterDebuggingTypes(engine::TypeRegistry& registry) {
     registry.RegisterAsset<DebuggerSettingsAsset>(std::string(DebuggerSettingsAsset::TYPE_NAME));
+    registry.RegisterComponent<AssertManager>("AssertManager");
+    registry.RegisterComponent<AssertDialog>("AssertDialog");
+    registry.RegisterComponent<TouchCounterRecorder>("TouchCounterRecorder");
 }
 
 }  // namespace BRCore::Debugging

@@ -119,3 +119,25 @@ TEST(Debugger, FormattingHelpers) {
     Debugger::IgnoreStackTrace("trace");
     EXPECT_EQ(Debugger::IgnoredStackTraces().count("trace"), 1u);
 }
+
+TEST(DebuggerSettingsAsset, TheShippedAssetIsANewOneWithEverySystemOff) {
+    engine::TypeRegistry registry;
+    BRCore::Debugging::RegisterDebuggingTypes(registry);
+    engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+    engine::Resources::SetRegistry(&registry);
+    engine::Resources::ClearCache();
+    Debugger::Init();
+    EXPECT_TRUE(Debugger::SettingsLoaded());
+    auto shipped = engine::Resources::LoadAsset<DebuggerSettingsAsset>("DebuggerSettings/DebuggerSettings");
+    engine::Resources::ClearCache();
+    engine::Resources::SetRegistry(nullptr);
+    engine::Resources::SetRoot({});
+    ASSERT_TRUE(shipped);
+    const DebuggerSettingsAsset fresh;
+    ASSERT_EQ(shipped->m_debuggerSettings.size(), fresh.m_debuggerSettings.size());
+    for (size_t i = 0; i < fresh.m_debuggerSettings.size(); ++i) {
+        EXPECT_EQ(shipped->m_debuggerSettings[i].m_debugSystem, fresh.m_debuggerSettings[i].m_debugSystem) << i;
+        EXPECT_FALSE(shipped->m_debuggerSettings[i].m_isEnabled) << i;
+    }
+    EXPECT_FALSE(shipped->m_debugConsoleEnabled);
+}
