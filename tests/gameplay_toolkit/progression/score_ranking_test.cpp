@@ -102,6 +102,26 @@ TEST_F(ScoreTest, ARecordLeftInTheOldPreferenceIsTakenOverOnceAndPlacementsKeepT
     EXPECT_EQ(prefs->GetInt("bestScoreDetaulf"), 40);
 }
 
+TEST_F(ScoreTest, TheInGameWidgetFollowsTheScoreAndStartsAgainOnAPlacementChange) {
+    Round(30);
+    engine::SceneObject& object = engine->CreateObject("InGame");
+    object.SetActive(false);
+    auto& widget = object.AddComponent<ScoreWidget>();
+    auto& score = engine->CreateObject("Score").AddComponent<engine::TextLabel>();
+    auto& best = engine->CreateObject("Best").AddComponent<engine::TextLabel>();
+    widget.SetWhere(ScoreWidget::TYPE::GAME);
+    widget.SetLabels(&score, &best, nullptr);
+    object.SetActive(true);
+    engine->Step();
+    auto shown = [&] { return Names{score.Text(), best.Text()}; };
+    EXPECT_EQ(shown(), (Names{"0", "30"}));
+    ScoreManager::Instance()->AddScore(7);
+    ScoreManager::Instance()->AddScore(5);
+    EXPECT_EQ(shown(), (Names{"12", "30"}));
+    ScoreManager::Instance()->ChangePlacement("night");
+    EXPECT_EQ(shown(), (Names{"0", "0"}));
+}
+
 TEST_F(ScoreTest, TheGameOverWidgetShowsTheRoundAgainstTheRecordsReadBeforeIt) {
     struct Case {
         const char* what;
