@@ -34,7 +34,9 @@ void AssertManager::ShowAssert(const AssertContainer& container) {
     }
     engine::SceneObject* object = m_assertObject.Get();
     if (!object) {
-        object = &GetEngine().CreateObject(std::string(DIALOG_OBJECT_NAME));
+        // In the manager's own scene, so that the dialog lasts as long as
+        // the manager does (a kept-across-loads manager keeps its dialog).
+        object = &GetEngine().CreateObject(std::string(DIALOG_OBJECT_NAME), nullptr, GetObject().GetScene());
         object->AddComponent<engine::Canvas>();
         object->AddComponent<AssertDialog>();
         m_assertObject = object;

@@ -139,3 +139,20 @@ TEST_F(Asserts, DestroyingTheManagerWhileShowingLetsPlayRunAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Asserts, TheDialogLivesInTheManagersSceneAndOutlastsAStageUnload) {
+    engine.KeepAcrossSceneLoads(manager->GetObject());
+    engine::Scene& stage = engine.CreateScene("Stage");
+    engine.SetActiveScene(stage);
+    manager->HandleError("LOADING", "stage missing");
+    EXPECT_EQ(engine.FindObject("Assert")->GetScene(), manager->GetObject().GetScene());
+    engine.UnloadScene(stage);
+    engine.Step();
+    EXPECT_EQ(Showing(), "LOADING|stage missing");
+    manager->Dialog()->Close();
+    EXPECT_EQ(engine.GetTime().Scale(), 0.75f);
+}
+
+}  // namespace
