@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -232,7 +233,9 @@ TEST_F(WebImageTest, WebResourcesAreStoredUnderTheirFormatInsideTheirFolder) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"", false}, {"banners/a.png", true}, {"banners/a", true}}));
+    // The two downloads run side by side, so they may finish in either order.
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"", false}, {"banners/a", true}, {"banners/a.png", true}}));
     EXPECT_EQ(manager.Index().at("banners/a.png").format, "png");
     EXPECT_EQ(manager.Index().at("banners/a").format, "banners/a");
     const fs::path plain = *manager.GetCachedResource("banners/a");
