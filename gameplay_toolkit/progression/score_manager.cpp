@@ -1,6 +1,8 @@
 #include "gameplay_toolkit/progression/score_manager.h"
 
 #include <climits>
+#include <optional>
+#include <variant>
 
 #include "core_framework/facades/brelvo.h"
 #include "core_framework/save_data/core_buckets.h"
@@ -29,10 +31,12 @@ int ScoreManager::ReadBest(const std::string& placement) {
     engine::Engine* engine = engine::Engine::Current();
     engine::PreferenceStore* prefs = engine ? engine->Preferences() : nullptr;
     const std::string oldKey = std::string(BEST_SCORE) + placement;
-    if (!prefs || !prefs->HasKey(oldKey)) return 0;
-    const int32_t old = prefs->GetInt(oldKey, 0);
-    Brelvo::SetInt(Keys::BEST_SCORE, old, placement);
-    return old;
+    // Records were written as ints; anything else under that name is not ours.
+    const auto stored = prefs ? prefs->Find(oldKey) : std::nullopt;
+    const int* old = stored ? std::get_if<int>(&*stored) : nullptr;
+    if (!old) return 0;
+    Brelvo::SetInt(Keys::BEST_SCORE, *old, placement);
+    return *old;
 }
 
 void ScoreManager::AddScore(int addScore) {
