@@ -74,6 +74,14 @@ TEST_F(HeatMap, PressesLandInTheCellUnderThemCountedFromTheTop) {
     bytes[0] = 1;
     EXPECT_EQ(recorder->m_base64, engine::Base64Encode(bytes));
 
+    // Without a screen nothing maps anywhere.
+    engine::DisplayProfile none;
+    none.width = none.height = 0;
+    engine.GetSubsystem<engine::Display>().SetProfile(none);
+    recorder->RecordMousePress(0, 0);
+    EXPECT_EQ(Counted(), (std::vector<std::string>{"0:1"}));
+    engine.GetSubsystem<engine::Display>().SetProfile(engine::DisplayProfile::Phone());
+
     // A grid resized by the editor is at least 1 x 1 and fresh.
     recorder->SetRecordGridSize(0, -3);
     EXPECT_EQ(recorder->RecordGridSize().x, 1);
