@@ -36,6 +36,16 @@
 //
 // Write routines as member functions or free functions taking parameters by
 // value: a capturing lambda that is a coroutine dangles when the lambda dies.
+//
+// GCC 12 miscompiles a lambda that captures by copy something with a
+// destructor (a shared_ptr, a string) when the lambda is written inside a
+// co_await operand: the capture is destroyed twice. Inside a routine,
+// capture its own locals by reference (they live as long as the wait), or
+// name the lambda first:
+//   co_await Until{[&ready] { return *ready; }};            // fine
+//   auto isReady = [ready] { return *ready; };
+//   co_await Until{isReady};                                 // fine
+//   co_await Until{[ready] { return *ready; }};             // GCC 12: freed early
 
 #include <coroutine>
 #include <cstddef>
@@ -43,6 +53,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,7 +64,17 @@ struct Seconds { float seconds = 0; };
 struct RealSeconds { float seconds = 0; };
 struct EndOfFrame {};
 struct FixedStep {};
-struct Until { std::function<bool()> predicate; };
+// Not an aggregate on purpose: GCC 12 destroys the members of an aggregate
+// temporary in a co_await operand twice (`co_await Until{check}` freed the
+// check's captures early). Built by a constructor, the temporary is
+// destroyed once; its predicate moves into the routine's state at the wait.
+class Until {
+public:
+    template <class F>
+        requires std::is_constructible_v<std::function<bool()>, F&&>
+    Until(F&& predicate) : predicate(std::forward<F>(predicate)) {}  // NOLINT: implicit, as the aggregate was
+    std::function<bool()> predicate;
+};
 struct ThisFrame {};
 struct EveryFrame {
     bool (*step)(void* context) = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -275,6 +276,29 @@ TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
     const test::Log next = test::Frame(engine, log);
     EXPECT_NE(std::find(next.begin(), next.end(), "h:update"), next.end());
     EXPECT_NE(std::find(next.begin(), next.end(), "forever:tick"), next.end());
+}
+
+// An Until wait owns its predicate, and so what the predicate captures, for
+// exactly as long as the wait lasts; the awaited temporary releases its
+// captures once (a shared_ptr released twice is freed under the waiter).
+Routine WaitsForFlag(std::shared_ptr<bool> flag, test::Log* log) {
+    log->push_back("waiting");
+    auto isSet = [flag] { return *flag; };
+    co_await engine::Until{isSet};
+    log->push_back("released");
+    co_await engine::Until{[&flag, log] { return log->size() > 100 && *flag; }};
+}
+
+TEST_F(Routines, UntilKeepsItsCaptureAliveForTheWaitAndReleasesItOnce) {
+    auto flag = std::make_shared<bool>(false);
+    RoutineHandle h = host->StartRoutine(WaitsForFlag(flag, &log));
+    engine.Step(3);
+    EXPECT_EQ(flag.use_count(), 4) << "this test, the routine's parameter, its lambda and the waiting copy";
+    *flag = true;
+    EXPECT_EQ(FrameOf("released", 3), 1);
+    EXPECT_EQ(flag.use_count(), 3) << "the first wait's copy is gone; the second captures by reference";
+    h.Stop();
+    EXPECT_EQ(flag.use_count(), 1);
 }
 
 TEST_F(Routines, PlainObjectsOwnRoutinesThroughRoutineOwner) {
