@@ -22,6 +22,20 @@ constexpr std::array<int8_t, 256> MakeDecodeTable() {
 
 constexpr std::array<int8_t, 256> DECODE = MakeDecodeTable();
 
+// Two symbols per 12 bits, so a group of three bytes is two look-ups.
+constexpr std::array<uint16_t, 4096> MakePairTable() {
+    std::array<uint16_t, 4096> table{};
+    for (size_t i = 0; i < table.size(); ++i) {
+        // Byte order of the two symbols in memory: first, then second.
+        const auto first = static_cast<uint16_t>(static_cast<unsigned char>(ALPHABET[i >> 6]));
+        const auto second = static_cast<uint16_t>(static_cast<unsigned char>(ALPHABET[i & 63]));
+        table[i] = static_cast<uint16_t>(first | (second << 8));
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 4096> PAIRS = MakePairTable();
+
 // Encodes through a stack buffer a chunk at a time, so the text grows by
 // plain appends and is never zero-filled first.
 void EncodeAppend(std::string& out, const unsigned char* data, size_t size) {
@@ -31,10 +45,12 @@ void EncodeAppend(std::string& out, const unsigned char* data, size_t size) {
     size_t i = 0;
     for (; i + 3 <= size; i += 3) {
         const uint32_t group = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-        chunk[used] = ALPHABET[(group >> 18) & 63];
-        chunk[used + 1] = ALPHABET[(group >> 12) & 63];
-        chunk[used + 2] = ALPHABET[(group >> 6) & 63];
-        chunk[used + 3] = ALPHABET[group & 63];
+        const uint16_t high = PAIRS[group >> 12];
+        const uint16_t low = PAIRS[group & 0xFFF];
+        chunk[used] = static_cast<char>(high & 0xFF);
+        chunk[used + 1] = static_cast<char>(high >> 8);
+        chunk[used + 2] = static_cast<char>(low & 0xFF);
+        chunk[used + 3] = static_cast<char>(low >> 8);
         used += 4;
         if (used == sizeof chunk) {
             out.append(chunk, used);

@@ -66,8 +66,10 @@ Codecs& ThreadCodecs() {
 
 } // namespace
 
-std::string GzipCompress(std::string_view data, int level) {
+std::string_view GzipCompressView(std::string_view data, int level) {
     Codecs& codecs = ThreadCodecs();
+    // What the last call left (possibly far larger than a save) goes first.
+    codecs.Trim();
     auto& compressor = codecs.compressors[std::clamp(level, 0, 12)];
     if (!compressor) compressor.reset(libdeflate_alloc_compressor(std::clamp(level, 0, 12)));
     if (!compressor) {
@@ -81,8 +83,12 @@ std::string GzipCompress(std::string_view data, int level) {
         Log::Error("gzip: compression failed");
         return {};
     }
-    std::string out(buffer, written);
-    codecs.Trim();
+    return {buffer, written};
+}
+
+std::string GzipCompress(std::string_view data, int level) {
+    std::string out(GzipCompressView(data, level));
+    ThreadCodecs().Trim();
     return out;
 }
 

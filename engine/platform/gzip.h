@@ -23,6 +23,11 @@ inline constexpr int GZIP_DEFAULT_LEVEL = 6;
 // empty input, is at least 20 bytes, so empty means failure.
 std::string GzipCompress(std::string_view data, int level = GZIP_DEFAULT_LEVEL);
 
+// The same member, left in a buffer of the calling thread that its next
+// compression reuses (valid until then): no copy and, once the buffer has
+// grown to the largest input, no allocation. Empty on failure.
+std::string_view GzipCompressView(std::string_view data, int level = GZIP_DEFAULT_LEVEL);
+
 // The concatenated content of every member, or nullopt on any fault or when
 // the content would exceed `maxOutput` bytes.
 std::optional<std::string> GzipDecompress(std::string_view data, size_t maxOutput = GZIP_MAX_OUTPUT);

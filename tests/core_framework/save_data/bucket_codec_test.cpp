@@ -4,7 +4,10 @@
 
 #include "engine/platform/log.h"
 
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 #include <string>
 
 #include "core_framework/json/json_codec.h"
@@ -128,4 +131,29 @@ TEST(BucketCodec, RefusesNamesThatAreNotUtf8RatherThanMergeThem) {
     EXPECT_FALSE(BucketCodec::EncodeTable(*decoded.table));
     EXPECT_FALSE(BucketCodec::EncodeEnvelope(*decoded.table, "v"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the entry name \"\\xD8\" is not valid UTF-8"));
+}
+
+// Floats are most of a game's table; each is written exactly as the JSON
+// codec writes the same double, whichever way the writer takes to it:
+// values from every range (fixed and exponent forms, both edges of the
+// switch between them), fractions that need all 15 digits, and whole
+// numbers past 15 digits.
+TEST(BucketCodec, WritesEveryFloatAsTheCodecDoes) {
+    std::vector<float> floats = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.25f, 312.5f, 2.75f, 1e-4f, 1e-5f, 9.99e-5f,
+                                 1e14f, 1e15f, 1e16f, 123456789.0f, 3.4028235e38f, 1.17549435e-38f, 1.4e-45f,
+                                 16777216.0f, 0.3f, 2.5e-5f, 99999999999999.0f, 999999999999999.0f};
+    uint32_t bits = 0x12345678u;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;  // every exponent and mantissa pattern
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f)) floats.push_back(f);
+        floats.push_back(static_cast<float>(i % 4000) * 0.25f - 500.0f);  // the game's kind of value
+        floats.push_back(static_cast<float>(i) / 100.0f);
+    }
+    SaveTable table;
+    for (size_t i = 0; i < floats.size(); ++i) table["f" + std::to_string(i)] = floats[i];
+    const auto plain = BucketCodec::EncodeTable(table);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(*plain, JsonSerializer::JsonEncode(AsObject(table)));
 }
