@@ -22,6 +22,8 @@
 #include "engine/rope/rope_attachment.h"
 #include "engine/rope/rope_cursor.h"
 #include "engine/rope/rope_solver.h"
+#include "engine/timeline/timeline_asset.h"
+#include "engine/timeline/timeline_player.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -52,6 +54,8 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     // Animation
     registry.RegisterComponent<Animator>("Animator");
     registry.RegisterAsset<AnimatorController>("AnimatorController");
+    registry.RegisterComponent<TimelinePlayer>("TimelinePlayer");
+    registry.RegisterAsset<TimelineAsset>("TimelineAsset");
 
     // Rendering
     registry.RegisterComponent<Camera>("Camera");
