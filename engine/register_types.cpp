@@ -34,6 +34,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/vertical_layout_group.h"
+#include "engine/video/video_clip.h"
+#include "engine/video/video_player.h"
 
 namespace engine {
 
@@ -56,6 +58,10 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterAsset<AnimatorController>("AnimatorController");
     registry.RegisterComponent<TimelinePlayer>("TimelinePlayer");
     registry.RegisterAsset<TimelineAsset>("TimelineAsset");
+
+    // Video
+    registry.RegisterComponent<VideoPlayer>("VideoPlayer");
+    registry.RegisterAsset<VideoClip>("VideoClip");
 
     // Rendering
     registry.RegisterComponent<Camera>("Camera");
