@@ -25,6 +25,7 @@
 #include "engine/timeline/timeline_asset.h"
 #include "engine/timeline/timeline_player.h"
 #include "engine/ui/button.h"
+#include "engine/ui/button_message.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
@@ -48,6 +49,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Image>("Image");
     registry.RegisterComponent<TextLabel>("TextLabel");
     registry.RegisterComponent<Button>("Button");
+    registry.RegisterComponent<ButtonMessage>("ButtonMessage");
     registry.RegisterComponent<RectMask>("RectMask");
     registry.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
