@@ -65,6 +65,11 @@
 #include "game/flow/screens/start_screen.h"
 #include "game/levels/game_server_interface.h"
 #include "game/levels/level_data_local.h"
+#include "game/capture/cpi_animation_player.h"
+#include "game/capture/cpi_canvas.h"
+#include "game/capture/cpi_completed_event.h"
+#include "game/capture/cpi_ftue.h"
+#include "game/capture/cpi_level_complete_screen.h"
 
 namespace OilField {
 
@@ -145,6 +150,13 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<StageCompleteScreen>("StageCompleteScreen");
     registry.RegisterComponent<GameOverScreen>("GameOverScreen");
     registry.RegisterComponent<LevelSelectScreen>("LevelSelectScreen");
+
+    // Capture mode: scenes played by holding a finger down
+    registry.RegisterComponent<CPIAnimationPlayer>("CPIAnimationPlayer");
+    registry.RegisterComponent<CPICompletedEvent>("CPICompletedEvent");
+    registry.RegisterComponent<CPICanvas>("CPICanvas");
+    registry.RegisterComponent<CPIFTUE>("CPIFTUE");
+    registry.RegisterComponent<CPILevelCompleteScreen>("CPILevelCompleteScreen");
 }
 
 void RegisterGameModules(BRCore::StartupModules& modules) {
