@@ -110,7 +110,8 @@ TEST_F(ContentCheck, EveryStageIsReachedAndNoSavedIdIsSharedWithinALevel) {
     BRGameplay::LevelOrderManager& order = *BRGameplay::LevelOrderManager::Instance();
     ASSERT_GE(order.GetlevelCount(), 3);
 
-    std::set<std::string> reached = {"Boot", "MainScene"};
+    // The boot, the main scene and the capture scene (started with --scene Capture) are loaded by name.
+    std::set<std::string> reached = {"Boot", "MainScene", "Capture"};
     for (int level = 0; level < order.GetlevelCount(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_GE(order.GetStageCount(level), 1);
