@@ -22,6 +22,8 @@
 #include "core_framework/startup/startup_modules.h"
 #include "game/autoplay/bot_player.h"
 #include "game/autoplay/play_report.h"
+#include "game/capture/capture_driver.h"
+#include "core_framework/loading/splash_screen_interface.h"
 #include "game/register_types.h"
 #include "game_settings/manager/game_settings_manager.h"
 #include "game_settings/register_types.h"
@@ -198,6 +200,23 @@ bool LoadBoot(RunSetup& setup, std::ostream& err) {
     return true;
 }
 
+// --scene: the splash hands over to that scene in place of the main one.
+bool ChooseStartScene(const AppOptions& options, RunSetup& setup, std::ostream& err) {
+    if (options.scene.empty()) return true;
+    engine::Engine& engine = *setup.engine;
+    if (!engine.GetSubsystem<engine::SceneManager>().CanLoadScene(options.scene)) {
+        err << "welldriver: option --scene: there is no scene \"" << options.scene << "\"\n";
+        return false;
+    }
+    auto* splash = engine.FindFirst<BRCore::SplashScreenInterface>(true);
+    if (!splash) {
+        err << "welldriver: option --scene: the boot scene \"" << setup.bootScene << "\" has no splash to hand over\n";
+        return false;
+    }
+    splash->SetMainSceneName(options.scene);
+    return true;
+}
+
 // Frame-by-frame part of a run: the window (when there is one) is pumped
 // before each step and shown after it; the frame order inside a step is
 // the engine's own either way.
@@ -219,6 +238,12 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
     constexpr int64_t BOT_FRAMES_PER_LEVEL = 36000;  // ten simulated minutes
     int64_t frames = window && !options.framesGiven && !options.screenshot ? 0 : options.frames;
     if (bot && !options.framesGiven) frames = BOT_FRAMES_PER_LEVEL * options.levels;
+    // A capture scene headless: a scripted finger plays it; the run ends when it is done.
+    std::unique_ptr<OilField::CaptureDriver> capture;
+    if (!options.scene.empty() && !window && options.bot) {
+        capture = std::make_unique<OilField::CaptureDriver>(out);
+        if (!options.framesGiven) frames = 60 * FRAMES_PER_SECOND;
+    }
     int64_t frame = 0;
     // Once the bot has played its levels the run goes on until the next
     // stage has started, so the run shows where the level order leads.
@@ -248,8 +273,13 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
             if (window) window->PumpEvents(engine);
             if (engine.QuitRequested()) break;
             if (bot) bot->Step(engine);
+            if (capture) capture->Step(engine);
             engine.Step();
             ++frame;
+            if (capture) {
+                capture->Observe(engine);
+                if (capture->Done()) break;
+            }
             if (report) {
                 report->Observe(engine);
                 if (introsWhenDone < 0 && report->LevelsCompleted() >= options.levels) introsWhenDone = report->Intros();
@@ -314,6 +344,7 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
     // The bot's pieces listen to the game's hubs: gone before the engine.
     report.reset();
     bot.reset();
+    capture.reset();
     return code;
 }
 
@@ -322,7 +353,7 @@ int Loop(const AppOptions& options, RunSetup& setup, engine::Window* window, eng
 int RunHeadless(const AppOptions& options, std::ostream& out, std::ostream& err) {
     RunSetup setup;
     if (!Prepare(options, setup, std::make_unique<engine::SimulatedFrameClock>(FRAME_SECONDS), err)) return EXIT_FAILURE_AT_RUN;
-    if (!LoadBoot(setup, err)) return EXIT_FAILURE_AT_RUN;
+    if (!LoadBoot(setup, err) || !ChooseStartScene(options, setup, err)) return EXIT_FAILURE_AT_RUN;
     return Loop(options, setup, nullptr, nullptr, out, err);
 }
 
@@ -356,7 +387,8 @@ int RunWindowed(const AppOptions& options, std::ostream& out, std::ostream& err)
     out << "window " << window->DrawableWidth() << "x" << window->DrawableHeight() << ", "
         << renderer.ContextDescription() << std::endl;
     int code = EXIT_FAILURE_AT_RUN;
-    if (LoadBoot(setup, err)) code = Loop(options, setup, window.get(), &renderer, out, err);
+    if (LoadBoot(setup, err) && ChooseStartScene(options, setup, err))
+        code = Loop(options, setup, window.get(), &renderer, out, err);
     // The GPU objects go while their context is still there.
     renderer.DetachContext();
     setup.engine.reset();

@@ -36,6 +36,8 @@ std::string Usage() {
            "  --backend-url URL      the backend's base address (both environments)\n"
            "  --backend-live-url URL, --backend-test-url URL   one environment's base address\n"
            "  --backend-ca-file PEM  trust this certificate file for the backend instead of the system's\n"
+           "  --scene NAME    after the boot, show scene NAME in place of the main scene (e.g. Capture;\n"
+           "                  headless, a scripted finger holds and lets go, and the run says what happened)\n"
            "  --help          show this text\n";
 }
 
@@ -88,7 +90,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
                                     name == "--backend-test-url" || name == "--backend-ca-file";
         if (name != "--frames" && name != "--data-dir" && name != "--content" && name != "--seed" &&
             name != "--size" && name != "--screenshot" && name != "--clock" && name != "--levels" &&
-            name != "--backend" && !backendAddress) {
+            name != "--backend" && name != "--scene" && !backendAddress) {
             error = "unknown option \"" + std::string(arg) + "\"";
             return std::nullopt;
         }
@@ -114,6 +116,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string_view>& args
                 return std::nullopt;
             }
             options.backend = value == "on";
+        } else if (name == "--scene") {
+            if (value.empty()) {
+                error = "option --scene needs a scene name";
+                return std::nullopt;
+            }
+            options.scene = std::string(value);
         } else if (name == "--frames") {
             if (!ParseNumber(value, options.frames) || options.frames < 0) {
                 error = "option --frames needs a whole number of frames, 0 or more, not \"" + std::string(value) + "\"";
@@ -187,6 +195,9 @@ bool WantsWindow(const AppOptions& options, const char* display, const char* way
     return (display && *display) || (waylandDisplay && *waylandDisplay);
 }
 
-bool BotPlays(const AppOptions& options, bool inWindow) { return inWindow ? options.botInWindow : options.bot; }
+bool BotPlays(const AppOptions& options, bool inWindow) {
+    if (!options.scene.empty()) return false;  // the bot plays the oil field's levels only
+    return inWindow ? options.botInWindow : options.bot;
+}
 
 }  // namespace welldriver

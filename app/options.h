@@ -52,6 +52,11 @@ struct AppOptions {
     // The --backend-* address and trust-file options, as given, for
     // BRServer::BackendSettings::ApplyCommandLine.
     std::vector<std::string> backendArgs;
+    // --scene NAME: the boot hands over to this scene in place of the main
+    // scene (a capture scene, say). The oil-field bot does not play it;
+    // headless, a capture scene is played by OilField::CaptureDriver
+    // unless --no-bot, and the run ends once it is done.
+    std::string scene;
     bool help = false;
 };
 

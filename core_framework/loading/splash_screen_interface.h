@@ -46,6 +46,11 @@ public:
     bool SplashHasFinished() const { return m_splashHasFinished; }
     bool SceneIsLoading() const { return m_sceneIsLoading; }
     const std::string& MainSceneName() const { return m_mainSceneName; }
+    // The scene the splash hands over to; changing it once loading has
+    // begun changes nothing.
+    void SetMainSceneName(std::string name) {
+        if (!m_sceneIsLoading) m_mainSceneName = std::move(name);
+    }
 
 private:
     void LoadMainScene();

@@ -67,6 +67,7 @@ TEST(AppOptions, RefusedArgumentsSayWhich) {
         {{"--seed", "4294967296"}, "option --seed needs a number from 0 to 4294967295, not \"4294967296\""},
         {{"--clock", "-1"}, "option --clock needs milliseconds since 1970, 0 or more, not \"-1\""},
         {{"--data-dir="}, "option --data-dir needs a folder"},
+        {{"--scene="}, "option --scene needs a scene name"},
         {{"--content", "/no/such/folder"}, "option --content: \"/no/such/folder\" is not a folder"},
         {{"--help=yes"}, "option --help takes no value"},
         {{"--window=1"}, "option --window takes no value"},
@@ -126,6 +127,7 @@ TEST(AppOptions, TheBotPlaysHeadlessUnlessToldNotToAndInAWindowOnlyWhenAsked) {
         {{}, true, false},
         {{"--no-bot"}, false, false},
         {{"--bot"}, true, true},
+        {{"--scene", "Capture", "--bot"}, false, false},  // the oil-field bot plays no other scene
     };
     for (const auto& c : cases) {
         std::string error;
