@@ -33,6 +33,14 @@
 #include "gameplay_toolkit/cosmetics/cosmetic_button.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_data.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_manager.h"
+#include "gameplay_toolkit/cosmetics/pop_up_cosmetic_unlock.h"
+#include "gameplay_toolkit/prize_box/pop_up_prize_box.h"
+#include "gameplay_toolkit/prize_box/prize_box_cell.h"
+#include "gameplay_toolkit/prize_box/prize_box_key_cell.h"
+#include "gameplay_toolkit/prize_box/prize_manager.h"
+#include "gameplay_toolkit/progress_reward/pop_up_progress_reward.h"
+#include "gameplay_toolkit/progress_reward/progress_reward_item.h"
+#include "gameplay_toolkit/progress_reward/progress_reward_manager.h"
 #include "gameplay_toolkit/levels/scene_root.h"
 #include "gameplay_toolkit/widgets/register_widget_types.h"
 
@@ -90,6 +98,16 @@ void RegisterToolkitTypes(engine::TypeRegistry& registry) {
     registry.RegisterAsset<CosmeticData>("CosmeticData");
     registry.RegisterComponent<CosmeticManager>("CosmeticManager");
     registry.RegisterComponent<CosmeticButton>("CosmeticButton");
+    registry.RegisterComponent<PopUpCosmeticUnlock>("PopUpCosmeticUnlock");
+
+    // Progress reward and prize box
+    registry.RegisterComponent<::ProgressRewardManager>("ProgressRewardManager");
+    registry.RegisterComponent<PopUpProgressReward>("PopUpProgressReward");
+    registry.RegisterComponent<ProgressRewardItem>("ProgressRewardItem");
+    registry.RegisterComponent<PrizeManager>("PrizeManager");
+    registry.RegisterComponent<PopUpPrizeBox>("PopUpPrizeBox");
+    registry.RegisterComponent<PrizeBoxCell>("PrizeBoxCell");
+    registry.RegisterComponent<PrizeBoxKeyCell>("PrizeBoxKeyCell");
     registry.RegisterComponent<OfflineEarningsPopUp>("OfflineEarningsPopUp");
     registry.RegisterComponent<VideoEarningsButtons>("VideoEarningsButtons");
 }

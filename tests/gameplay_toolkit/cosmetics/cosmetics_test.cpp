@@ -1,6 +1,7 @@
 // The cosmetic catalogue and the player's lists: the first start, unlock /
 // skip / equip with their events, the order from the game settings, the
-// next item to offer, and the equipped item across a restart.
+// next item to offer, the equipped item across a restart, and the pop-up
+// that presents one item.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,14 @@
 #include "core_framework/save_data/core_buckets.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/log.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game_settings/document/game_settings.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_button.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_data.h"
 #include "gameplay_toolkit/cosmetics/cosmetic_manager.h"
+#include "gameplay_toolkit/cosmetics/pop_up_cosmetic_unlock.h"
 #include "gameplay_toolkit/cosmetics/unlock_manager.h"
 #include "gameplay_toolkit/economy/economy_fixture.h"
 
@@ -246,3 +249,48 @@ TEST_F(CosmeticsTest, TheButtonCyclesTheUnlockedItemsAndShowsTheNextOne) {
 }
 
 }  // namespace
+
+TEST_F(CosmeticsTest, TheUnlockPopUpAwardsOnceByItselfOrByItsButton) {
+    struct Case {
+        const char* name;
+        bool autoClose, awardOnClose, press;
+        bool unlocked;
+        int callbacks;
+    };
+    const Case cases[] = {
+        {"closes by itself", true, true, false, true, 1},
+        {"pressed during the wait", true, true, true, true, 0},
+        {"shown only (the prize box)", true, false, false, false, 1},
+        {"pressed, no award", false, false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs = {};
+        Restart();
+        events.clear();
+        CosmeticManager& m = Make({"cap", "crown"});
+        auto crown = m.GetCosmeticFromClientID("crown");
+        crown->localKey = "Cosmetic.HelmetRed";
+        crown->displayImage = "Sprites/Cosmetics/HelmetRed";
+        auto* popup = BRCore::UI::PopUpBase::ShowPopup<BRGameplay::PopUpCosmeticUnlock>(
+            BRGameplay::PopUpCosmeticUnlock::TEMPLATE_NAME);
+        ASSERT_NE(popup, nullptr);
+        engine::Ref<BRGameplay::PopUpCosmeticUnlock> alive(popup);
+        int callbacks = 0;
+        popup->Config(crown, [&] { ++callbacks; }, c.autoClose, c.awardOnClose);
+        int pictures = 0;
+        for (engine::Image* image : popup->GetObject().GetComponentsInChildren<engine::Image>())
+            pictures += image->Sprite() == "Sprites/Cosmetics/HelmetRed" ? 1 : 0;
+        EXPECT_EQ(pictures, 1);
+        if (c.press) {
+            auto* button = popup->GetObject().GetComponentsInChildren<engine::Button>().back();
+            button->Press();
+            button->Press();
+        }
+        for (int i = 0; i < 200; ++i) engine->Step();  // past the 2 s wait and the outro
+        EXPECT_EQ(alive.Get(), nullptr);
+        EXPECT_EQ(m.HasUnlockedCosmetic("crown"), c.unlocked);
+        EXPECT_EQ(callbacks, c.callbacks);
+        EXPECT_EQ(events, (c.unlocked ? Ids{"equipped crown", "unlocked crown"} : Ids{}));
+    }
+}
