@@ -29,6 +29,7 @@
 #include "game/machines/machine_blocked_animator.h"
 #include "game/player/character_animator.h"
 #include "game/player/player.h"
+#include "game/player/player_hard_hat.h"
 #include "game/player/player_input.h"
 #include "game/resources/character_bag.h"
 #include "game/machines/machine_pipeline_connector.h"
@@ -92,6 +93,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<CharacterAnimator>("CharacterAnimator");
     registry.RegisterComponent<Player>("Player");
     registry.RegisterComponent<PlayerInput>("PlayerInput");
+    registry.RegisterComponent<PlayerHardHat>("PlayerHardHat");
     registry.RegisterComponent<SpeechBubbleAnimator>("SpeechBubbleAnimator");
     registry.RegisterComponent<TextBubbleAnimator>("TextBubbleAnimator");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core_framework/ui/pop_up_base.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/pointer_input.h"
@@ -23,6 +24,9 @@
 #include "game/resources/character_bag.h"
 #include "game/resources/resource_item.h"
 #include "game/tutorial/ftue_controller.h"
+#include "gameplay_toolkit/cosmetics/pop_up_cosmetic_unlock.h"
+#include "gameplay_toolkit/prize_box/pop_up_prize_box.h"
+#include "gameplay_toolkit/progress_reward/pop_up_progress_reward.h"
 
 namespace OilField {
 
@@ -68,6 +72,15 @@ const char* BotPlayer::GoalName(Goal goal) {
     return "?";
 }
 
+namespace {
+// The end-of-level pop-ups the bot answers as a player would.
+bool IsRewardPopUp(const BRCore::UI::PopUpBase& popup) {
+    return dynamic_cast<const BRGameplay::PopUpProgressReward*>(&popup) ||
+           dynamic_cast<const BRGameplay::PopUpPrizeBox*>(&popup) ||
+           dynamic_cast<const BRGameplay::PopUpCosmeticUnlock*>(&popup);
+}
+}  // namespace
+
 // ---- what the scene holds -------------------------------------------------------------
 
 void BotPlayer::Rescan(engine::Engine& engine) {
@@ -80,6 +93,17 @@ void BotPlayer::Rescan(engine::Engine& engine) {
     Refill(m_items, engine);
     Refill(m_inputs, engine);
     Refill(m_connectors, engine);
+    // The topmost live reward pop-up (the last one placed on the canvas)
+    // blocks the game below it: its buttons are all there is to press.
+    m_popUpButtons.clear();
+    m_popUp = {};
+    for (BRCore::UI::PopUpBase* popup : engine.FindAll<BRCore::UI::PopUpBase>()) {
+        if (!IsRewardPopUp(*popup)) continue;
+        m_popUp = engine::Ref<BRCore::UI::PopUpBase>(popup);
+        m_popUpButtons.clear();
+        for (engine::Button* button : popup->GetObject().GetComponentsInChildren<engine::Button>(true))
+            m_popUpButtons.emplace_back(button);
+    }
     m_buttons.clear();
     for (StageCompleteScreen* screen : engine.FindAll<StageCompleteScreen>())
         if (engine::Button* button = screen->GetObject().GetComponentInChildren<engine::Button>())
@@ -282,6 +306,23 @@ void BotPlayer::Step(engine::Engine& engine) {
     if (m_tapping) {
         engine.GetSubsystem<engine::PointerInput>().Release(0);
         m_tapping = false;
+        return;
+    }
+    if (BRCore::UI::PopUpBase* popup = m_popUp.Get(); popup && popup->GetObject().ActiveInHierarchy()) {
+        // A pop-up waits for a press: the first button that takes one, as a
+        // player reads it from the top; none yet means waiting.
+        m_goal = Goal::WAIT;
+        if (m_pressed) {
+            Lift(engine);
+            return;
+        }
+        for (const auto& ref : m_popUpButtons) {
+            engine::Button* button = ref.Get();
+            if (!button || !button->GetObject().ActiveInHierarchy() || !button->IsInteractable()) continue;
+            m_goal = Goal::TAP;
+            Tap(engine, *button);
+            return;
+        }
         return;
     }
     for (const auto& ref : m_buttons) {

@@ -8,6 +8,9 @@
 // It never calls a game operation, so whatever it achieves a person can.
 //
 // What it goes for, first match wins:
+//   a reward pop-up is up                                  tap its first
+//                                                          button that takes
+//                                                          a press, or wait
 //   a screen asks to go on (the stage-complete Continue)   tap the button
 //   a hose or cable is carried                             the nearest free
 //                                                          connection zone of
@@ -46,6 +49,10 @@ namespace engine {
 class Engine;
 class Button;
 }  // namespace engine
+
+namespace BRCore::UI {
+class PopUpBase;
+}
 
 namespace OilField {
 
@@ -129,6 +136,8 @@ private:
     std::vector<engine::Ref<MachineResourceInputArea>> m_inputs;
     std::vector<engine::Ref<MachinePipelineConnectorData>> m_connectors;
     std::vector<engine::Ref<engine::Button>> m_buttons;
+    engine::Ref<BRCore::UI::PopUpBase> m_popUp;
+    std::vector<engine::Ref<engine::Button>> m_popUpButtons;
     // Candidate tasks of this frame (kept to reuse their storage).
     std::vector<Task> m_tasks;
 };

@@ -17,6 +17,9 @@
 #include "game/machines/machine_resource_producer_base.h"
 #include "game/machines/pipeline_base.h"
 #include "game/tutorial/ftue_controller.h"
+#include "gameplay_toolkit/cosmetics/unlock_manager.h"
+#include "gameplay_toolkit/prize_box/pop_up_prize_box.h"
+#include "gameplay_toolkit/progress_reward/progress_reward_manager.h"
 
 namespace OilField {
 
@@ -48,6 +51,14 @@ PlayReport::PlayReport(std::ostream& out) : m_out(out) {
     });
     m_stageToken = GameplayEvents::StageComplete.Add([this] { OnStageComplete(); });
     m_levelToken = GameplayEvents::LevelComplete.Add([this] { OnLevelComplete(); });
+    m_rewardToken = ProgressRewardManager::ItemFillEndedEvent.Add([this](std::string id, bool) {
+        const float percent = ProgressRewardManager::Exist() ? ProgressRewardManager::Instance()->GetRewardProgressFromClientID(id) : 0;
+        Say("progress reward: " + id + " at " + std::to_string(static_cast<int>(percent)) + "%");
+    });
+    m_unlockToken = BRGameplay::UnlockManager::CosmeticUnlocked.Add([this](std::string id) { Say("unlocked " + id); });
+    m_prizeToken = BRGameplay::PopUpPrizeBox::PopUpClosed.Add([this](bool item, int64_t coins) {
+        Say("prize box collected: " + std::to_string(coins) + " coins" + (item ? " and a cosmetic" : ""));
+    });
 }
 
 PlayReport::~PlayReport() {
@@ -55,6 +66,9 @@ PlayReport::~PlayReport() {
     GameplayEvents::TruckFullEvent.Remove(m_truckToken);
     GameplayEvents::StageComplete.Remove(m_stageToken);
     GameplayEvents::LevelComplete.Remove(m_levelToken);
+    ProgressRewardManager::ItemFillEndedEvent.Remove(m_rewardToken);
+    BRGameplay::UnlockManager::CosmeticUnlocked.Remove(m_unlockToken);
+    BRGameplay::PopUpPrizeBox::PopUpClosed.Remove(m_prizeToken);
 }
 
 void PlayReport::Say(const std::string& what) {

@@ -12,8 +12,10 @@
 //   [  61.3s] truck full
 //   [  64.8s] stage complete: level 1 stage 1
 //   [  64.8s] level complete: level 1
+//   [  66.3s] progress reward: hardhat_orange at 50%
 //
-// Hub events give the intro, the truck and stage and level completion;
+// Hub events give the intro, the truck and stage and level completion and
+// the level's rewards (progress filled, cosmetics unlocked, prize boxes);
 // drilling, building, upgrades, connections and production are read off the
 // scene once per Observe call (call it after every engine step). Steady
 // frames allocate nothing.
@@ -62,6 +64,7 @@ private:
     std::ostream& m_out;
     engine::Engine* m_engine = nullptr;
     engine::EventToken m_introToken, m_truckToken, m_stageToken, m_levelToken;
+    engine::EventToken m_rewardToken, m_unlockToken, m_prizeToken;
     int m_levelsCompleted = 0;
     int m_stagesCompleted = 0;
     int m_intros = 0;

@@ -14,6 +14,7 @@
 #include "game/flow/game_screen_manager.h"
 #include "game/flow/level_complete_analytics.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/level_rewards.h"
 #include "game/areas/truck.h"
 #include "game/player/player.h"
 #include "game/tutorial/ftue_controller.h"
@@ -87,8 +88,10 @@ void GameManager::StageComplete() {
     // The finished stage stays loaded (and its machines may save) until the
     // restart unloads it: keep its writes under its own level.
     HybridSaveManager::HoldLevel(finishedLevel);
+    if (auto* progress = Progress()) m_lastCompletedLevel = progress->GetCurrentLevel();
     if (auto* progress = Progress()) progress->CompleteStage(levels ? levels->CurrentLevelSize() : 0, -1, -1);
     if (lastStage) {
+        LevelRewards::GiveKey(m_lastCompletedLevel);
         GameScreenManager::ReplaceScreen(ScreenID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();
     } else {

@@ -11,7 +11,9 @@
 //                 the progress record, shows the level-complete screen (and
 //                 raises LevelComplete) after the level's last stage or the
 //                 stage-complete screen otherwise, raises StageComplete and
-//                 saves.
+//                 saves. A completed level may give a prize-box key
+//                 (LevelRewards::GiveKey); the level-complete screen runs the
+//                 level's reward pop-ups before it goes on.
 //   (Init also connects the stage's player and truck to this manager:
 //   PlayerHooks and Truck's stage-complete handler.)
 //   Restart       unloads the finished stage and then loads the current one;
@@ -48,6 +50,9 @@ public:
     void Restart();
     void GameOver();
 
+    // The progress record's index of the last level completed (from 0).
+    int LastCompletedLevel() const { return m_lastCompletedLevel; }
+
     int GetOilDepositQuantity() const { return m_oilDeposits; }
     void AddOilDepositQuantity() { ++m_oilDeposits; }
 
@@ -68,6 +73,7 @@ private:
     int m_oilDeposits = 0;
     engine::Ref<FTUEController> m_levelFTUEController;
     int m_levelStartTime = 0;
+    int m_lastCompletedLevel = 0;
 };
 
 }  // namespace OilField

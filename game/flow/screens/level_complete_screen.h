@@ -1,7 +1,8 @@
 #pragma once
 // LevelCompleteScreen: after a level's last stage. A frame after it starts
-// it fades its widget in over 1 s and then starts the next stage (the game
-// manager's Restart).
+// it runs the level's reward pop-ups (LevelRewards::Run), then fades its
+// widget in over 1 s and starts the next stage (the game manager's
+// Restart).
 
 #include "core_framework/ui/screens/screen.h"
 #include "engine/core/object.h"
@@ -21,6 +22,7 @@ public:
 
 private:
     engine::Routine FadeInThenRestart();
+    bool m_rewardsDone = false;
     engine::Ref<BRGameplay::FadeWidget> m_fadeWidget;
 };
 

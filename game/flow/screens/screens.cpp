@@ -8,6 +8,7 @@
 #include "game/events/hybrid_save_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_screen_manager.h"
+#include "game/flow/level_rewards.h"
 #include "game/flow/screens/game_screen.h"
 #include "game/flow/screens/level_complete_screen.h"
 #include "game/flow/screens/stage_complete_screen.h"
@@ -60,6 +61,12 @@ void RestartGame() {
 
 engine::Routine LevelCompleteScreen::FadeInThenRestart() {
     co_await engine::NextFrame{};
+    engine::Ref<LevelCompleteScreen> self(this);
+    const int level = GameManager::Exist() ? GameManager::Instance()->LastCompletedLevel() : 0;
+    LevelRewards::Run(level, [self] {
+        if (LevelCompleteScreen* screen = self.Get()) screen->m_rewardsDone = true;
+    });
+    while (!m_rewardsDone) co_await engine::NextFrame{};
     if (!m_fadeWidget) {
         RestartGame();
         co_return;
