@@ -59,6 +59,18 @@ def music(rate):
     return out
 
 
+def notes(freqs, step, rate, volume=0.35):
+    """Short plucked notes one after another, `step` seconds apart, each ringing on."""
+    ring = step * 2.5
+    n = int((step * (len(freqs) - 1) + ring) * rate)
+    out = [0.0] * n
+    for j, f in enumerate(freqs):
+        start = int(j * step * rate)
+        for i, v in enumerate(tone([f], ring, rate, volume)):
+            out[start + i] += v
+    return out
+
+
 def main():
     os.makedirs(ROOT, exist_ok=True)
     write("ButtonPositive", tone([660, 990], 0.12, 22050), 22050)
@@ -66,6 +78,10 @@ def main():
     write("AutoButton", tone([1200], 0.04, 22050, 0.4), 22050)
     write("Talk", tone([420, 520], 0.05, 22050, 0.3, shape="square"), 22050)
     write("Collect", tone([880, 1320, 1760], 0.15, 22050, 0.4), 22050)
+    write("PrizeBoxCoins", notes([1568, 2093], 0.06, 22050), 22050)
+    write("PrizeBoxTopReward", notes([523, 659, 784, 1047, 1319], 0.08, 22050), 22050)
+    write("PrizeBoxKeyUnlocked", tone([990, 1480], 0.1, 22050, 0.35), 22050)
+    write("ProgressRewardTargetHit", notes([784, 988, 1175, 1568], 0.07, 22050), 22050)
     write("MusicMain", music(11025), 11025)
 
 
