@@ -45,6 +45,13 @@ void PopUpProgressReward::OnCreated() {
 
 void PopUpProgressReward::OnDestroyed() {
     s_isShowing = false;
+    // Closed some other way (the back button, a scene unload): the caller,
+    // who waits for an answer before going on, hears that the reward is
+    // still in progress.
+    if (!m_answered) {
+        m_answered = true;
+        if (auto callback = std::move(m_levelCompleteCallback)) callback(Result::RewardInProgress);
+    }
     PopUpBase::OnDestroyed();
 }
 

@@ -13,7 +13,8 @@
 //                 the pop-up closes with RewardRejected.
 // After an award every button hides and the pop-up closes with AdRewardShown
 // after m_rewardAdSuccessCloseDelayInSeconds. The caller's callback hears
-// the result once, whatever is pressed while it closes.
+// the result once, whatever is pressed while it closes; a pop-up closed
+// otherwise (the back button) answers RewardInProgress as it goes.
 //
 // With no item to offer (every remaining one taken) it does not show: it
 // answers PopupNotShown and closes at once.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core_framework/events/core_events.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_label.h"
@@ -171,6 +172,19 @@ TEST_F(ProgressRewardTest, WithNothingToOfferThePopUpIsNotShown) {
         EXPECT_EQ(Shown(), nullptr);
         EXPECT_FALSE(PopUpProgressReward::IsShowing());
     }
+
+    // Closed by the back button, it still answers once: the level goes on.
+    reward->isEnabled = true;
+    prefs = {};
+    Restart();
+    settings.Gameplay().progressRewardSettings = reward;
+    Cosmetics({"cap", "crown"});
+    Flow(0);
+    engine->Step();
+    BRCore::CoreEvents::SendSystemBackPressedEvent();
+    Run(1);
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(results, std::vector<Result>{Result::RewardInProgress});
 
     // While one is showing, a second flow does nothing and calls nothing back.
     reward->isEnabled = true;
