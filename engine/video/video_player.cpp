@@ -33,7 +33,9 @@ void VideoPlayer::SetTargetImage(Image* image) {
     Present();
 }
 
-void VideoPlayer::OnCreated() {
+void VideoPlayer::OnCreated() { LoadClip(); }
+
+void VideoPlayer::LoadClip() {
     if (!m_clip && m_clipAsset) m_clip = m_clipAsset.Get();
 }
 
@@ -46,6 +48,7 @@ void VideoPlayer::OnUpdate() {
 }
 
 void VideoPlayer::Play() {
+    LoadClip();  // asked before its own creation hook ran (a scene's other components)
     if (m_playing || !m_clip) return;
     if (m_time >= Length() && !m_isLooping) m_time = 0;  // played to its end: again from the start
     m_playing = true;
@@ -55,9 +58,18 @@ void VideoPlayer::Play() {
 }
 
 void VideoPlayer::Pause() {
-    if (!m_playing) return;
-    m_playing = false;
-    m_paused = true;
+    if (m_playing) {
+        m_playing = false;
+        m_paused = true;
+        return;
+    }
+    // Not started yet (or stopped): cued, showing the frame under its time.
+    LoadClip();
+    if (m_stopped && m_clip) {
+        m_stopped = false;
+        m_paused = true;
+        Present();
+    }
 }
 
 void VideoPlayer::Stop() {

@@ -3,7 +3,8 @@
 // world-space canvas, a billboard, a panel).
 //
 //   Play     starts from the current time (0 after Stop), or resumes
-//   Pause    holds the time and the picture shown
+//   Pause    holds the time and the picture shown; a player not started
+//            yet (or stopped) is cued: it shows the frame under its time
 //   Stop     back to time 0, not playing; the target shows its own sprite again
 //
 // While playing, the time moves on in the update by the frame's scaled
@@ -78,6 +79,7 @@ public:
     void OnUpdate() override;
 
 private:
+    void LoadClip();
     void Present();
     bool Presents() const;
 

@@ -116,6 +116,11 @@ TEST_F(VideoTest, FollowsTheTimeScaleAndDrawsOnlyWhenAskedToPresent) {
     EXPECT_EQ(image.Picture()->At(0, 0).r, player.FrameIndex() * 10);
     player.Stop();
     EXPECT_EQ(image.Picture(), nullptr);  // the screen shows its own sprite again
+    player.Pause();  // cued: the first frame, waiting
+    ASSERT_NE(image.Picture(), nullptr);
+    EXPECT_EQ(image.Picture()->At(0, 0).r, 0);
+    EXPECT_TRUE(player.IsPaused());
+    EXPECT_FALSE(player.IsPlaying());
 }
 
 // Clips read from a folder of PNG frames under a content root of their own.
