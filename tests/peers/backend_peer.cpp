@@ -110,6 +110,7 @@ struct BackendPeer::Impl {
     PeerReply standing;
     std::string settingsDocument = R"({"object_id": "settings", "object_type": "game", "updated_on": 1})";
     int64_t clockOffsetMs = 0;
+    std::string registrationCountry;
     int playerCount = 0;
     std::map<std::string, std::string> creationKeys;
     std::map<std::string, json> players;
@@ -271,6 +272,7 @@ void BackendPeer::Impl::Answer(const PeerReply& reply, ReceivedRequest& record, 
         if (args.is_object())
             for (const char* k : {"vendor_id", "advertising_id", "country"})
                 if (args.contains(k)) doc[k] = args[k];
+        if (!registrationCountry.empty()) doc["country"] = registrationCountry;
         creationKeys[id] = key;
         players[id] = doc;
         return send(201, Envelope(201, "Created", resources(id, doc, key)));
@@ -279,14 +281,23 @@ void BackendPeer::Impl::Answer(const PeerReply& reply, ReceivedRequest& record, 
         if (!named || record.authPlayerId != segments[1]) return error(403, "Not this player");
         auto it = players.find(segments[1]);
         if (it == players.end()) return error(404, "No such player");
+        // The player's consent history comes along once there is one.
+        auto withConsent = [&](json r) {
+            if (consents.empty()) return r;
+            const std::string id = "consent-" + it->first;
+            json doc = {{"object_id", id}, {"object_type", "gdpr_consent_record"}, {"consents", consents}};
+            if (!r.contains("helper_objects")) r["helper_objects"] = json::object();
+            r["helper_objects"][id] = doc;
+            return r;
+        };
         if (record.method == "PUT") {
             if (args.is_object())
                 for (auto& [k, v] : args.items())
                     if (v.is_primitive()) it->second[k] = v;
             it->second["updated_on"] = now;
-            return send(200, Envelope(203, "Updated", resources(it->first, it->second, "")));
+            return send(200, Envelope(203, "Updated", withConsent(resources(it->first, it->second, ""))));
         }
-        return send(200, Envelope(200, "OK", resources(it->first, it->second, "")));
+        return send(200, Envelope(200, "OK", withConsent(resources(it->first, it->second, ""))));
     }
     if (endpoint == "games-settings" && record.method == "GET") {
         json doc = json::parse(settingsDocument, nullptr, false);
@@ -429,6 +440,11 @@ void BackendPeer::SetSettingsDocument(std::string text) {
 void BackendPeer::SetClockOffsetMs(int64_t offset) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->clockOffsetMs = offset;
+}
+
+void BackendPeer::SetRegistrationCountry(std::string country) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->registrationCountry = std::move(country);
 }
 
 void BackendPeer::AddPlayer(const std::string& id, const std::string& creationKey) {

@@ -111,11 +111,16 @@ public:
     void SetSettingsDocument(std::string json);
     // Added to every reply's "time": server clock minus this machine's.
     void SetClockOffsetMs(int64_t offset);
+    // The "country" a registration's player document gets, as a backend
+    // tells it from the caller's address; empty (the default): none.
+    void SetRegistrationCountry(std::string country);
     // A player the peer already knows.
     void AddPlayer(const std::string& id, const std::string& creationKey);
     std::optional<std::string> CreationKeyOf(const std::string& id) const;
     std::optional<std::string> PlayerDocument(const std::string& id) const;  // JSON text
-    std::vector<std::string> ConsentElements() const;                          // JSON texts
+    // Every consent element received, as JSON texts; once there is one, the
+    // replies about a player carry them as its "gdpr_consent_record" helper.
+    std::vector<std::string> ConsentElements() const;
 
     // Answers GET <path> (no leading "/") with these bytes, as a file
     // server would, outside the backend protocol; queued replies for its

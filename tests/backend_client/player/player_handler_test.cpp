@@ -4,9 +4,12 @@
 
 #include "backend_client/client_ab/client_ab_test_system.h"
 #include "backend_client/events/server_events.h"
+#include "backend_client/features/request_builders.h"
+#include "backend_client/schemas/gdpr_consent_record.h"
 #include "backend_client/server/response_object_handler.h"
 #include "backend_client/server/server.h"
 #include "backend_client/support/pump.h"
+#include "core_framework/facades/umbrella.h"
 #include "core_framework/json/json.h"
 #include "engine/core/engine.h"
 #include "engine/platform/preference_store.h"
@@ -126,4 +129,56 @@ TEST_F(PlayerHandlerTest, AdvertisingIdentifierTable) {
     boot.handler.GotAdvertisingIdentifier(std::string("dead-beef"), true, "");  // the player's own hash
     EXPECT_EQ(boot.hashes.size(), hashes);
     EXPECT_EQ(PlayerHandler::HashAdvertisingId("abc"), "902FBDD2B1DF0C4F70B4A5D23525E932");
+}
+
+namespace {
+
+// The consent manager as the handler sees it: what it was handed, in order.
+struct ConsentManager : BRCore::IGDPRManager {
+    bool HasGivenConsent() const override { return false; }
+    bool HasAnsweredGDPR() const override { return false; }
+    bool DoesGDPRApply() const override { return true; }
+    void SetConsentRecord(std::shared_ptr<const BRCore::ConsentRecordBase> record) override {
+        std::string shown = "null";
+        if (auto* r = dynamic_cast<const Requests::GDPRConsentRecord*>(record.get())) {
+            shown = "record";
+            if (r->consents)
+                for (const auto& e : *r->consents) shown += " " + e->consentID + "=" + e->status;
+        }
+        handed.push_back(shown);
+    }
+    void OnApplicationPause(bool) override {}
+    std::vector<std::string> handed;
+};
+
+}  // namespace
+
+// A fetched player's consent record (or none) goes to the consent manager;
+// a registration hands nothing over.
+TEST_F(PlayerHandlerTest, TheFetchedPlayersConsentRecordGoesToTheConsentManager) {
+    peers::BackendPeer peer;
+    ConsentManager consent;
+    BRCore::Umbrella::InitialiseGDPRUmbrella(&consent);
+    {
+        Boot first(m_engine, m_prefs, m_folder.Path(), peer.BaseUrl());
+        ASSERT_TRUE(StepUntil(m_engine, [&] { return first.handler.GetPlayer() != nullptr; }));
+        EXPECT_EQ(consent.handed, std::vector<std::string>{});
+    }
+    {
+        Boot second(m_engine, m_prefs, m_folder.Path(), peer.BaseUrl());
+        ASSERT_TRUE(StepUntil(m_engine, [&] { return second.handler.GetPlayer() != nullptr; }));
+        EXPECT_EQ(second.handler.ConsentRecord(), nullptr);
+        Requests::GDPRServer(second.server).UpdateGDPRAgreed("1.2", true, 1'700'000'000'000);
+        ASSERT_TRUE(StepUntil(m_engine, [&] { return peer.ConsentElements().size() == 1; }));
+    }
+    {
+        Boot third(m_engine, m_prefs, m_folder.Path(), peer.BaseUrl());
+        ASSERT_TRUE(StepUntil(m_engine, [&] { return third.handler.GetPlayer() != nullptr; }));
+        ASSERT_NE(third.handler.ConsentRecord(), nullptr);
+        // An update's reply hands the record over again.
+        third.handler.GotNotificationToken("token-1");
+        ASSERT_TRUE(StepUntil(m_engine, [&] { return consent.handed.size() == 3; }));
+    }
+    EXPECT_EQ(consent.handed, (std::vector<std::string>{"null", "record 1.2=consented", "record 1.2=consented"}));
+    BRCore::Umbrella::Reset();
 }
