@@ -7,7 +7,9 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "backend_client/startup/backend_startup.h"
 #include "player_services/analytics/analytics_module.h"
+#include "player_services/analytics/player_handler_records.h"
 #include "player_services/attribution/attribution_manager.h"
 #include "player_services/audio/audio_interface.h"
 #include "player_services/audio/audio_manager.h"
@@ -67,6 +69,9 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
 
 void RegisterServiceModules(BRCore::StartupModules& modules) {
     BRAnalytics::RegisterAnalyticsModule(modules);
+    // The player handler's "player_created" and "hashed_ad_id" records.
+    engine::Engine& engine = modules.GetEngine();
+    BRAnalytics::InstallPlayerHandlerRecords(engine.GetSubsystem<BRServer::BackendStartup>(), engine);
     modules.gdpr = [](BRCore::Bootstrap& boot) {
         auto gdpr = std::make_unique<BRGDPR::GDPRManager>(boot.GetEngine());
         engine::Component* component = boot.GDPRInterface().Get();

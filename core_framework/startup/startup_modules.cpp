@@ -23,7 +23,7 @@ UI::CoreUI::IDelegate* CoreUIDelegate(Bootstrap& boot) {
 
 }  // namespace
 
-StartupModules::StartupModules(engine::Engine&) {
+StartupModules::StartupModules(engine::Engine& engine) : m_engine(engine) {
     // The device's side of the app, through the engine's native bridge.
     appLifecycleRelay = [](Bootstrap&, engine::SceneObject& object) -> IAppLifecycleRelay* {
         return &object.AddComponent<Utils::AppDelegateLoudspeaker>();

@@ -55,7 +55,11 @@ public:
     // Adds the manager's component to the given object and answers it.
     template <class T> using ComponentFactory = std::function<T*(Bootstrap&, engine::SceneObject&)>;
 
-    explicit StartupModules(engine::Engine&);
+    explicit StartupModules(engine::Engine& engine);
+
+    // The engine whose start-up this is (for a layer that also sets up one
+    // of its services while filling its slots).
+    engine::Engine& GetEngine() const { return m_engine; }
 
     // Core step, on objects "AppDelegateLoudspeaker", "DeviceSettingsManager"
     // and (only with an input interface) "BRInputController".
@@ -87,6 +91,9 @@ public:
 
     // The platform's permission service; null: no permission is requested.
     IRuntimePermissions* permissions = nullptr;
+
+private:
+    engine::Engine& m_engine;
 };
 
 }  // namespace BRCore

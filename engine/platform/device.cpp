@@ -57,6 +57,7 @@ void ReadProfileFile(const char* path, DeviceProfile& profile, std::string* erro
     text_field("country", profile.country);
     text_field("uniqueId", profile.uniqueIdentifier);
     text_field("advertisingId", profile.advertisingId);
+    text_field("processor", profile.processorType);
     if (auto it = json.find("keyboards"); it != json.end()) {
         if (!it->is_array()) return fail("\"keyboards\" is not a list");
         profile.keyboards.clear();
@@ -83,6 +84,7 @@ DeviceProfile Device::Read(const std::function<const char*(const char*)>& getenv
     DeviceProfile profile;
     profile.model = "Desktop " + std::string(machine);
     profile.operatingSystem = std::string(systemName);
+    profile.processorType = std::string(machine);
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = getenv(variable);
         if (!value || !*value) continue;

@@ -1,16 +1,17 @@
 #pragma once
 // Device: what the program knows of the machine it runs on, as a phone
 // would tell it: model, operating system, language and country, a stable
-// unique identifier, the advertising identifier and the installed
-// keyboards.
+// unique identifier, the advertising identifier, the processor type and
+// the installed keyboards.
 //
 // The desktop answers from a device profile when the environment variable
 // WELLDRIVER_DEVICE_PROFILE names one (a JSON object with any of "model",
 // "os", "language" (a tag such as "pt-BR"), "country" ("BR"), "uniqueId",
-// "advertisingId" and "keyboards" (tags such as "en_US")); what the profile
-// leaves out comes from the machine: language and country from LC_ALL,
-// else LC_MESSAGES, else LANG ("pt_BR.UTF-8" gives "pt-BR" and "BR"; "C"
-// and "POSIX" give "en" and no country), the model and system from uname.
+// "advertisingId", "processor" and "keyboards" (tags such as "en_US"));
+// what the profile leaves out comes from the machine: language and country
+// from LC_ALL, else LC_MESSAGES, else LANG ("pt_BR.UTF-8" gives "pt-BR" and
+// "BR"; "C" and "POSIX" give "en" and no country), the model, system and
+// processor type from uname.
 //
 // The unique identifier is derived from the machine id (/etc/machine-id)
 // with a keyed hash for this app, so the raw machine id never leaves the
@@ -34,6 +35,7 @@ struct DeviceProfile {
     std::string country;
     std::string uniqueIdentifier;
     std::string advertisingId;
+    std::string processorType;  // "x86_64", "arm64-v8a"
     std::vector<std::string> keyboards;
 };
 

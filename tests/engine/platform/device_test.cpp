@@ -60,13 +60,14 @@ TEST(Device, TheUniqueIdIsAnAppKeyedDigestOfTheMachineId) {
     EXPECT_EQ(a.advertisingId, Device::ZERO_ADVERTISING_ID);
     EXPECT_EQ(a.model, "Desktop x86_64");
     EXPECT_EQ(a.operatingSystem, "Linux 6.1");
+    EXPECT_EQ(a.processorType, "x86_64");
 }
 
 TEST(Device, AProfileFileOverridesFieldByFieldAndABrokenOneKeepsTheMachinesValues) {
     test_support::TempFolder folder;
     const auto file = (folder.Path() / "phone.json").string();
     std::ofstream(file) << R"({"model": "Pixel 7", "language": "pt-BR", "country": "BR", "uniqueId": "u-1",
-                              "advertisingId": "38400000-8cf0-11bd-b23e-10b96e40000d", "keyboards": ["pt_BR", "en_US"]})";
+                              "advertisingId": "38400000-8cf0-11bd-b23e-10b96e40000d", "processor": "arm64-v8a", "keyboards": ["pt_BR", "en_US"]})";
     std::string error;
     DeviceProfile p = ReadWith({{"LANG", "de_DE"}, {"WELLDRIVER_DEVICE_PROFILE", file}}, "m", &error);
     EXPECT_EQ(error, "");
@@ -76,6 +77,7 @@ TEST(Device, AProfileFileOverridesFieldByFieldAndABrokenOneKeepsTheMachinesValue
     EXPECT_EQ(p.country, "BR");
     EXPECT_EQ(p.uniqueIdentifier, "u-1");
     EXPECT_EQ(p.advertisingId, "38400000-8cf0-11bd-b23e-10b96e40000d");
+    EXPECT_EQ(p.processorType, "arm64-v8a");
     EXPECT_EQ(p.keyboards, (std::vector<std::string>{"pt_BR", "en_US"}));
 
     for (const char* broken : {"{not json", R"(["a"])"}) {
