@@ -27,8 +27,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "backend_client/player/popup_force_upgrade.h"
 #include "backend_client/requests/server_object_base.h"
 #include "core_framework/facades/service_modules.h"
 #include "core_framework/loading/br_load_game_settings.h"
@@ -56,7 +58,8 @@ namespace BRGameSettings::GameSettings {
 
 class GameSettings : public BRServer::Requests::ServerObjectDocument,
                      public BRCore::GameSettingsBase,
-                     public BRGameCore::LoadGame::ILoadGameSettingsSource {
+                     public BRGameCore::LoadGame::ILoadGameSettingsSource,
+                     public BRServer::Player::IStoreLinkSource {
 public:
     // The backend's names of the document.
     static constexpr const char* OBJECT_TYPE = "game";
@@ -94,6 +97,13 @@ public:
     // The load gate's view of `loadGameSettings` (null when absent).
     const BRGameCore::LoadGame::LoadGameSettings* GetLoadGameSettings() const override {
         return loadGameSettings.get();
+    }
+
+    // The force-upgrade pop-up's store link: links.appstoreAndroidURL, or
+    // nullopt while the document carries no links record.
+    std::optional<std::string> GetAppStoreAndroidURL() const override {
+        if (!links) return std::nullopt;
+        return links->appstoreAndroidURL;
     }
 
     const std::shared_ptr<AdSettings>& GetAdSettings() const { return adSettings; }

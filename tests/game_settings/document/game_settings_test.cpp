@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "game_settings/gameplay/upgrade_settings.h"
+#include "backend_client/player/popup_force_upgrade.h"
+#include "core_framework/facades/umbrella.h"
+#include "engine/platform/url_opener.h"
 #include "backend_client/requests/server_object_factory.h"
 #include "backend_client/schemas/register_built_in_documents.h"
 #include "game_settings/support/settings_fixture.h"
@@ -309,4 +313,41 @@ TEST(GameSettingsTest, RepliesMakeTheSettingsDocumentByItsObjectType) {
     const auto* source = dynamic_cast<const BRGameCore::LoadGame::ILoadGameSettingsSource*>(base.get());
     ASSERT_TRUE(source && source->GetLoadGameSettings());
     EXPECT_EQ(source->GetLoadGameSettings()->timeoutOnSubsequentBoots, 4000);
+}
+
+namespace {
+
+struct DocumentInForce : BRCore::IGameSettingsManager {
+    std::shared_ptr<GameSettings> document;
+    std::shared_ptr<const BRCore::GameSettingsBase> GetGameSettings() override { return document; }
+    void OnApplicationPause(bool) override {}
+};
+
+}  // namespace
+
+// The force-upgrade pop-up opens the store link of the document in force,
+// and only when it is a web or store link.
+TEST(GameSettingsTest, ForceUpgradeOpensTheDocumentsStoreLink) {
+    ::unsetenv(engine::OPEN_URLS_ENV);  // record only, start no browser
+    DocumentInForce manager;
+    BRCore::Umbrella::InitialiseGameSettingsUmbrella(&manager);
+    BRServer::Player::PopupForceUpgrade popup;
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {R"({})", {}},  // no links record
+        {R"({"links": {"appstoreIOSURL": "https://apps.example.com/welldriver"}})", {}},
+        {R"({"links": {"appstoreAndroidURL": "market://details?id=com.pelliwand.welldriver"}})",
+         {"https://play.google.com/store/apps/details?id=com.pelliwand.welldriver"}},
+        {R"({"links": {"appstoreAndroidURL": "https://apps.example.com/welldriver"}})",
+         {"https://apps.example.com/welldriver"}},
+        {R"({"links": {"appstoreAndroidURL": "intent://details#Intent;scheme=market;end"}})", {}},
+    };
+    for (const auto& [document, opened] : cases) {
+        manager.document = std::make_shared<GameSettings>();
+        manager.document->ParseResponse(Table(document), true);
+        engine::ClearRequestedUrls();
+        popup.OnUpgradePressed();
+        EXPECT_EQ(engine::OpenedUrls(), opened) << document;
+    }
+    engine::ClearRequestedUrls();
+    BRCore::Umbrella::Reset();
 }
