@@ -214,8 +214,9 @@ TEST_F(AppRun, FirstBootRegistersThePlayerAndTheNextFetchesItSigned) {
     EXPECT_NE(Out().find("scene \"MainScene\" active at frame "), std::string::npos) << Out();
 }
 
-// With the backend down the game boots and plays; the registration goes
-// through once the backend is back, within the same run.
+// With the backend down the game boots and the bot plays the first level;
+// the registration goes through once the backend is back, within the same
+// run.
 TEST_F(AppRun, WithTheBackendDownTheGamePlaysAndRegistersWhenItReturns) {
     int port = 0;
     {
@@ -224,9 +225,10 @@ TEST_F(AppRun, WithTheBackendDownTheGamePlaysAndRegistersWhenItReturns) {
         port = probe.Port();
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    const pid_t pid = Start({"--frames", "0", "--no-bot", "--data-dir", (m_tmp / "data").string(), "--backend-url", url});
+    const pid_t pid = Start({"--frames", "0", "--seed", "3", "--data-dir", (m_tmp / "data").string(), "--backend-url", url});
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(WaitForOutput(pid, "scene \"MainScene\" active at frame ")) << Out() << Err();
+    EXPECT_TRUE(WaitForOutput(pid, "drilled depositA")) << Out() << Err();
     EXPECT_EQ(Out().find("new player registered"), std::string::npos);
 
     peers::BackendPeer::Options options;
