@@ -12,26 +12,13 @@
 #include "engine/input/pointer_input.h"
 #include "engine/platform/window.h"
 #include "engine/ui/display.h"
+#include "tests/support/sdl_mouse.h"
 #include "tests/support/virtual_display.h"
 
 namespace engine::test {
 namespace {
 
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    }
-    SDL_PushEvent(&e);
-}
+using test_support::PushMouse;
 
 void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
     SDL_Event e{};

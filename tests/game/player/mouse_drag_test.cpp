@@ -29,29 +29,16 @@
 #include "game/player/player.h"
 #include "game/register_types.h"
 #include "tests/game/support/shipped_game.h"
+#include "tests/support/sdl_mouse.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
 
+using test_support::PushMouse;
+
 constexpr int MOVE_FRAMES = 6, HOLD_FRAMES = 60;
 // The drag in window points (y down): 60 points to the right.
 constexpr int FROM_X = 135, FROM_Y = 300, STEP_X = 10;
-
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    }
-    SDL_PushEvent(&e);
-}
 
 struct Moved {
     bool reachedPlay = false;
