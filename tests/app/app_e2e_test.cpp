@@ -1,10 +1,6 @@
 // Runs the built welldriver executable headless, as a player's machine or
 // the CI would.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -18,10 +14,9 @@
 
 #include "backend_client/server/auth_details.h"
 #include "engine/platform/preference_store.h"
+#include "tests/app/support/app_runner.h"
 #include "tests/peers/backend_peer.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace welldriver {
 namespace {
@@ -30,32 +25,8 @@ namespace fs = std::filesystem;
 
 using test_support::ReadFile;
 
-class AppRun : public ::testing::Test {
+class AppRun : public app_test::AppRunner {
 protected:
-    // Starts the executable with its output going to files.
-    pid_t Start(const std::vector<std::string>& args) {
-        // Headless even on a desktop with a display: these runs check the simulation.
-        std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--headless"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (m_tmp / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (m_tmp / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0) << "could not start " << raw[0];
-        return rc == 0 ? pid : -1;
-    }
-    int Wait(pid_t pid) {
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    int Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
     // Polls the run's output until it holds `what` (false after a minute or
     // when the run ended without it).
     bool WaitForOutput(pid_t pid, const std::string& what) {
@@ -77,11 +48,6 @@ protected:
         ::kill(pid, SIGINT);
         return Wait(pid);
     }
-    std::string Out() { return ReadFile(m_tmp / "out.txt"); }
-    std::string Err() { return ReadFile(m_tmp / "err.txt"); }
-
-    test_support::TempFolder m_folder;
-    const fs::path& m_tmp = m_folder.Path();
 };
 
 TEST_F(AppRun, RunsTheBootSceneForTheAskedFramesAndExitsCleanly) {

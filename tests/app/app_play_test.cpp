@@ -4,10 +4,6 @@
 // that wrap into the looped level order. What was saved is read back from
 // the data folder with the game's own buckets.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,37 +15,16 @@
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
 #include "game/events/project_save_data_interface.h"
+#include "tests/app/support/app_runner.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace welldriver {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AppPlay : public ::testing::Test {
+class AppPlay : public app_test::AppRunner {
 protected:
-    int Run(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--headless"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (m_tmp / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (m_tmp / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string Out() { return test_support::ReadFile(m_tmp / "out.txt"); }
-    std::string Err() { return test_support::ReadFile(m_tmp / "err.txt"); }
     // Each of `lines` is in the output, in this order.
     static void InOrder(const std::string& out, const std::vector<std::string>& lines) {
         size_t at = 0;
@@ -59,9 +34,6 @@ protected:
             at = found + line.size();
         }
     }
-
-    test_support::TempFolder m_folder;
-    const fs::path& m_tmp = m_folder.Path();
 };
 
 // The game's saved values of the data folder, through the game's buckets.

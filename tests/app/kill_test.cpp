@@ -3,9 +3,7 @@
 // loads, its previous generation is kept, and the boot count never goes
 // backwards.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -20,10 +18,9 @@
 #include "core_framework/save_data/save_data_manager.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
+#include "tests/app/support/app_runner.h"
 #include "tests/support/bare_stages.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace welldriver {
 namespace {
@@ -31,19 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 pid_t StartSilently(const fs::path& data, const fs::path& content) {
-    std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--frames", "0", "--data-dir", data.string(),
-                                  "--content", content.string(), "--no-bot"};
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return app_test::Spawn({WELLDRIVER_APP_EXECUTABLE, "--frames", "0", "--data-dir", data.string(), "--content",
+                            content.string(), "--no-bot"},
+                           "/dev/null", "/dev/null");
 }
 
 TEST(KilledRuns, SavedDataAlwaysLoadsAndNeverGoesBackwards) {
@@ -83,16 +70,10 @@ TEST(KilledRuns, SavedDataAlwaysLoadsAndNeverGoesBackwards) {
     // machine runs frames, so one more run ends on its own: its write at
     // quit replaces what the killed runs left, which becomes the previous
     // generation.
-    std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--frames", "60", "--data-dir", data.string(),
-                                  "--content", content.string(), "--no-bot"};
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, raw[0], nullptr, nullptr, raw.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const pid_t pid = app_test::Spawn({WELLDRIVER_APP_EXECUTABLE, "--frames", "60", "--data-dir", data.string(),
+                                       "--content", content.string(), "--no-bot"});
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(app_test::WaitForExit(pid), 0);
     EXPECT_TRUE(fs::exists(data / "preferences.json.bak")) << "the previous generation is kept";
 }
 
