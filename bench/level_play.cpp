@@ -14,21 +14,13 @@
 #include <sstream>
 
 #include "bench/alloc_counter.h"
-#include "engine/content/resources.h"
-#include "engine/content/type_registry.h"
+#include "bench/shipped_game.h"
 #include "engine/core/engine.h"
-#include "engine/core/frame_clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
 #include "engine/scene/scene_manager.h"
 #include "game/autoplay/bot_player.h"
 #include "game/autoplay/play_report.h"
-#include "game/register_types.h"
-#include "core_framework/register_types.h"
-#include "engine/register_types.h"
-#include "game_settings/register_types.h"
-#include "gameplay_toolkit/register_types.h"
-#include "player_services/register_types.h"
 
 namespace {
 
@@ -41,17 +33,7 @@ struct Game {
     std::unique_ptr<OilField::PlayReport> report;
 
     Game() {
-        engine::TypeRegistry& registry = engine::TypeRegistry::Instance();
-        engine::RegisterEngineTypes(registry);
-        BRCore::RegisterCoreTypes(registry);
-        BRServices::RegisterServiceTypes(registry);
-        BRGameplay::RegisterToolkitTypes(registry);
-        BRGameSettings::RegisterGameSettingsTypes(registry);
-        OilField::RegisterGameTypes(registry);
-        engine::Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
-        engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));
-        engine->SetPreferences(&preferences);
-        OilField::ApplyGamePhysics(*engine);
+        engine = bench::MakeGameEngine(preferences);
         engine->GetSubsystem<engine::SceneManager>().LoadScene("Boot");
         bot = std::make_unique<OilField::BotPlayer>(1);
         report = std::make_unique<OilField::PlayReport>(lines);

@@ -19,23 +19,15 @@
 #include <memory>
 #include <string>
 
-#include "core_framework/register_types.h"
-#include "engine/content/resources.h"
-#include "engine/content/type_registry.h"
+#include "bench/shipped_game.h"
 #include "engine/core/engine.h"
-#include "engine/core/frame_clock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
-#include "engine/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "game/autoplay/bot_player.h"
 #include "game/events/game_types.h"
 #include "game/interaction/construction_area.h"
 #include "game/machines/machine_base.h"
-#include "game/register_types.h"
-#include "game_settings/register_types.h"
-#include "gameplay_toolkit/register_types.h"
-#include "player_services/register_types.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -141,37 +133,44 @@ struct Stage {
     }
 };
 
-void BM_DrawStage(benchmark::State& state) {
+// The 1280 x 720 window of both cases, without vsync; null (and the case
+// skipped) where no window opens.
+std::unique_ptr<Window> OpenBenchWindow(benchmark::State& state) {
     std::string error;
     WindowOptions options;
     options.width = 1280;
     options.height = 720;
     options.vsync = false;
     auto window = Window::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    auto engine = std::make_unique<Engine>();
-    window->UpdateDisplay(*engine);
-    SceneRenderer& renderer = engine->GetSubsystem<SceneRenderer>();
-    if (!renderer.AttachContext(&Window::GetProcAddress, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Stage{*engine}.Build();
-    engine->Step(3);  // textures, meshes and the font are made on first use
+    if (!window) state.SkipWithError(("no window: " + error).c_str());
+    return window;
+}
+
+// Puts the renderer on the window's context; false (and the case skipped)
+// when it cannot be.
+bool AttachRenderer(benchmark::State& state, SceneRenderer& renderer) {
+    std::string error;
+    if (renderer.AttachContext(&Window::GetProcAddress, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+// The timed frames: events, `beforeStep` (the bot's finger), the frame,
+// the drawing finished and shown.
+template <class BeforeStep>
+void DrawFrames(benchmark::State& state, Window& window, Engine& engine, SceneRenderer& renderer, BeforeStep beforeStep) {
     for (auto _ : state) {
-        window->PumpEvents(*engine);
-        engine->Step();
+        window.PumpEvents(engine);
+        beforeStep();
+        engine.Step();
         renderer.Finish();
-        window->Present();
+        window.Present();
     }
-    // WELLDRIVER_BENCH_PICTURE=<file.png> keeps the last frame.
-    if (const char* picture = std::getenv("WELLDRIVER_BENCH_PICTURE")) {
-        engine->Step();
-        renderer.ReadPixels().WritePng(picture);
-    }
+}
+
+// The last frame's figures as counters, the context as the label; then the
+// renderer leaves the context.
+void ReportAndDetach(benchmark::State& state, SceneRenderer& renderer) {
     const RenderStats& stats = renderer.LastFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["mesh_objects"] = stats.meshObjects;
@@ -179,6 +178,24 @@ void BM_DrawStage(benchmark::State& state) {
     state.counters["ui_elements"] = stats.uiElements;
     state.SetLabel(renderer.ContextDescription());
     renderer.DetachContext();
+}
+
+void BM_DrawStage(benchmark::State& state) {
+    auto window = OpenBenchWindow(state);
+    if (!window) return;
+    auto engine = std::make_unique<Engine>();
+    window->UpdateDisplay(*engine);
+    SceneRenderer& renderer = engine->GetSubsystem<SceneRenderer>();
+    if (!AttachRenderer(state, renderer)) return;
+    Stage{*engine}.Build();
+    engine->Step(3);  // textures, meshes and the font are made on first use
+    DrawFrames(state, *window, *engine, renderer, [] {});
+    // WELLDRIVER_BENCH_PICTURE=<file.png> keeps the last frame.
+    if (const char* picture = std::getenv("WELLDRIVER_BENCH_PICTURE")) {
+        engine->Step();
+        renderer.ReadPixels().WritePng(picture);
+    }
+    ReportAndDetach(state, renderer);
 }
 BENCHMARK(BM_DrawStage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -192,28 +209,10 @@ bool PumpBuilt(Engine& engine) {
 
 void BM_DrawFirstLevel(benchmark::State& state) {
     LogCapture quiet;
-    std::string error;
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.vsync = false;
-    auto window = Window::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    TypeRegistry& registry = TypeRegistry::Instance();
-    RegisterEngineTypes(registry);
-    BRCore::RegisterCoreTypes(registry);
-    BRServices::RegisterServiceTypes(registry);
-    BRGameplay::RegisterToolkitTypes(registry);
-    BRGameSettings::RegisterGameSettingsTypes(registry);
-    OilField::RegisterGameTypes(registry);
-    Resources::SetRoot(WELLDRIVER_CONTENT_DIR);
+    auto window = OpenBenchWindow(state);
+    if (!window) return;
     MemoryPreferenceStore preferences;
-    auto engine = std::make_unique<Engine>(std::make_unique<SimulatedFrameClock>(1.0 / 60.0));
-    engine->SetPreferences(&preferences);
-    OilField::ApplyGamePhysics(*engine);
+    auto engine = bench::MakeGameEngine(preferences);
     window->UpdateDisplay(*engine);
     engine->GetSubsystem<SceneManager>().LoadScene("Boot");
     auto bot = std::make_unique<OilField::BotPlayer>(1);
@@ -228,28 +227,13 @@ void BM_DrawFirstLevel(benchmark::State& state) {
         return;
     }
     SceneRenderer& renderer = engine->GetSubsystem<SceneRenderer>();
-    if (!renderer.AttachContext(&Window::GetProcAddress, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!AttachRenderer(state, renderer)) return;
     for (int i = 0; i < 3; ++i) {
         bot->Step(*engine);
         engine->Step();
     }
-    for (auto _ : state) {
-        window->PumpEvents(*engine);
-        bot->Step(*engine);
-        engine->Step();
-        renderer.Finish();
-        window->Present();
-    }
-    const RenderStats& stats = renderer.LastFrameStats();
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["mesh_objects"] = stats.meshObjects;
-    state.counters["mesh_batches"] = stats.meshBatches;
-    state.counters["ui_elements"] = stats.uiElements;
-    state.SetLabel(renderer.ContextDescription());
-    renderer.DetachContext();
+    DrawFrames(state, *window, *engine, renderer, [&] { bot->Step(*engine); });
+    ReportAndDetach(state, renderer);
     bot.reset();
     engine.reset();
 }
