@@ -52,8 +52,10 @@ TEST_F(GameSettingsAssetTest, ShippedSettingsCarryWhatAFirstBootNeeds) {
     EXPECT_EQ(s->loadGameSettings->timeoutOnSubsequentBoots, 1000);
     ASSERT_TRUE(s->gameplaySettings && s->gameplaySettings->prizeBoxSettings &&
                 s->gameplaySettings->progressRewardSettings);
-    EXPECT_FALSE(s->gameplaySettings->prizeBoxSettings->enabled);
-    EXPECT_FALSE(s->gameplaySettings->progressRewardSettings->isEnabled);
+    // The shipped game plays the progress reward and the prize box after each level.
+    EXPECT_TRUE(s->gameplaySettings->prizeBoxSettings->enabled);
+    EXPECT_GT(s->gameplaySettings->prizeBoxSettings->giveKeyEveryX, 0);
+    EXPECT_TRUE(s->gameplaySettings->progressRewardSettings->isEnabled);
 
     // The boot scene's interface hands it to the manager, which puts it in
     // force before anything else arrives.
