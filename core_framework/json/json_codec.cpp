@@ -5,10 +5,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <system_error>
+#include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core_framework/json/json_tree.h"
 #include "core_framework/utilities/utf8.h"
 
 namespace BRCore::JsonCodec {
@@ -66,27 +73,137 @@ bool IsUnderflow(std::string_view text) {
     return digitPosition + exponent < 0;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The float of a plain decimal text ("-12.375", digits with an optional
+// point, no exponent) when it can be had exactly without the full parser:
+// at most 2^53 as digits, at most 22 of them after the point, so that one
+// division gives the correctly rounded double; and that double not on a
+// midpoint between two floats, so that rounding it to a float gives what
+// rounding the text would. Anything else is left to the full parser.
+bool PlainFloat(const char* p, const char* end, float& out) {
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    const char* start = p;
+    while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    size_t digits = static_cast<size_t>(p - start);
+    size_t fraction = 0;
+    if (p < end && *p == '.') {
+        const char* first = ++p;
+        while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+        fraction = static_cast<size_t>(p - first);
+        digits += fraction;
+    }
+    if (p != end || digits == 0 || digits > 19 || mantissa > (uint64_t{1} << 53) || fraction > 22) return false;
+    const double d = static_cast<double>(mantissa) / EXACT_POWERS[fraction];
+    if (d != 0) {
+        if (d < static_cast<double>(std::numeric_limits<float>::min()) ||
+            d > static_cast<double>(std::numeric_limits<float>::max()))
+            return false;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        // The 29 bits a float drops: exactly one half of its last place.
+        if ((bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28)) return false;
+    }
+    const auto f = static_cast<float>(d);
+    out = negative ? -f : f;
+    return true;
+}
+
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// One pass over the text: every value is read where it starts, numbers are
-// scanned once, and the members and elements of a container are built in
-// place in its own vector.
+// Finds the first quote or backslash in [p, end), or end.
+inline const char* FindQuoteOrBackslash(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '\\') ++p;
+    return p;
+}
+
+using Raw = JsonAccess::Raw;
+using DecodedMember = JsonAccess::DecodedMember;
+
+// What a decode builds beside the tree, kept per thread between decodes:
+// the items of the containers still open (one stack for all levels, as in
+// a pushdown reader) and the text of the last string with escapes.
+struct Scratch {
+    std::vector<Raw> values;
+    std::vector<DecodedMember> members;
+    std::string text;
+    bool busy = false;
+};
+
+thread_local Scratch t_scratch;
+
+// One pass over the text: every value is read where it starts and numbers
+// are scanned once. A container's items wait on the scratch stacks until it
+// closes, then move once into an exact-size block of the tree's arena.
 class Decoder {
 public:
-    Decoder(std::string_view text, bool& success)
-        : m_p(text.data()), m_end(text.data() + text.size()), m_success(success) {}
+    Decoder(std::string_view text, bool& success, Scratch& scratch)
+        : m_p(text.data()),
+          m_end(text.data() + text.size()),
+          m_size(text.size()),
+          m_success(success),
+          m_scratch(scratch),
+          m_valuesBase(scratch.values.size()),
+          m_membersBase(scratch.members.size()) {}
 
     JsonValue Run() {
-        JsonValue out;
-        if (!ParseValue(out)) {
-            m_success = false;
-            // A failed container or text is null; a number keeps its zero.
-            if (!out.IsNumber()) return JsonValue();
+        Raw out;
+        bool ok = false;
+        try {
+            SkipWhite();
+            if (m_p < m_end && (*m_p == '{' || *m_p == '[')) {
+                // A decoded tree takes about three times its text.
+                m_arena = JsonArena::Create(m_size * 3 + 64);
+            }
+            ok = ParseValue(out, true);
+        } catch (...) {
+            Discard(out);
+            throw;
         }
-        return out;
+        if (!ok) {
+            m_success = false;
+            const bool number = out.type >= JsonValue::Type::Int && out.type <= JsonValue::Type::Double;
+            Discard(out);
+            // A failed container or text is null; a number keeps its zero.
+            return number ? JsonAccess::FromRaw(out) : JsonValue();
+        }
+        JsonValue value = JsonAccess::FromRaw(out);
+        if (value.IsArray() || value.IsObject()) JsonAccess::MakeRoot(value);
+        else if (m_arena) JsonArena::Destroy(m_arena);
+        return value;
     }
 
 private:
+    // Destroys whatever a failed decode built (the values still waiting on
+    // the scratch stacks, then the arena); `out` keeps a number only.
+    void Discard(Raw& out) noexcept {
+        for (size_t i = m_valuesBase; i < m_scratch.values.size(); ++i) JsonAccess::Destroy(m_scratch.values[i]);
+        for (size_t i = m_membersBase; i < m_scratch.members.size(); ++i)
+            JsonAccess::Destroy(m_scratch.members[i].value);
+        m_scratch.values.resize(m_valuesBase);
+        m_scratch.members.resize(m_membersBase);
+        if (out.type >= JsonValue::Type::String) {
+            JsonAccess::Destroy(out);
+            out = Raw{};
+        }
+        if (m_arena) JsonArena::Destroy(m_arena);
+        m_arena = nullptr;
+    }
+
     // Scanning loops run on a local cursor: through the member it would be
     // stored back on every character.
     void SkipWhite() {
@@ -113,15 +230,23 @@ private:
         }
     }
 
-    bool ParseValue(JsonValue& out) {
+    // `out` owns nothing when this answers false (a number keeps its zero).
+    bool ParseValue(Raw& out, bool root = false) {
         SkipWhite();
         if (m_p >= m_end) return false;
         switch (*m_p) {
             case '"': {
                 ++m_p;
-                std::string text;
-                if (!ParseStringBody(text)) return false;
-                out = JsonValue(std::move(text));
+                const char* text = nullptr;
+                size_t length = 0;
+                if (!ParseStringBody(text, length)) return false;
+                if (root) {
+                    out = JsonAccess::Text(new std::string(text, length), JsonAccess::Storage::Heap);
+                } else {
+                    auto* s = new (m_arena->Allocate(sizeof(std::string))) std::string(text, length);
+                    if (JsonAccess::OnHeap(*s)) m_arena->Track(s);
+                    out = JsonAccess::Text(s, JsonAccess::Storage::InArena);
+                }
                 return true;
             }
             case '{': return ParseObject(out);
@@ -132,12 +257,14 @@ private:
             case 't':
                 if (!Rest("true")) return false;
                 m_p += 4;
-                out = JsonValue(true);
+                out.type = JsonValue::Type::Bool;
+                out.u.b = true;
                 return true;
             case 'f':
                 if (!Rest("false")) return false;
                 m_p += 5;
-                out = JsonValue(false);
+                out.type = JsonValue::Type::Bool;
+                out.u.b = false;
                 return true;
             case 'n':
                 if (!Rest("null")) return false;
@@ -168,36 +295,11 @@ private:
         }
     }
 
-    // Items are read in place into the container's own vector, reserved to
-    // the larger item count of the last two containers of the same kind at
-    // the same nesting level: the records of a reply share their shapes
-    // (often two of them alternating at a level), so most containers are
-    // read without a single item moving. A nested read uses its own vector
-    // and never touches its parent's.
-    struct Hint {
-        size_t last = 0;
-        size_t before = 0;
-        size_t Reserve() const { return std::max(last, before); }
-    };
-    static Hint& HintAt(std::vector<Hint>& hints, int depth) {
-        const size_t level = static_cast<size_t>(depth - 1);
-        if (hints.size() <= level) hints.resize(level + 1);
-        return hints[level];
-    }
-    template <class Items>
-    static void Remember(Items& items, Hint& hint) {
-        hint.before = hint.last;
-        hint.last = items.size();
-        // A hint well above what came would waste memory for as long as the
-        // tree lives: give it back (an empty container keeps none).
-        if (items.capacity() - items.size() > items.size() / 2 + 2 || items.empty()) items.shrink_to_fit();
-    }
-
-    bool ParseObject(JsonValue& out) {
+    bool ParseObject(Raw& out) {
         if (++m_depth > JSON_MAX_DEPTH) return false;
         ++m_p;  // {
-        std::vector<JsonMember> members;
-        members.reserve(HintAt(m_memberHints, m_depth).Reserve());
+        std::vector<DecodedMember>& members = m_scratch.members;
+        const size_t base = members.size();
         for (;;) {
             bool closed = false;
             if (!NextItem('}', closed)) return false;
@@ -205,55 +307,76 @@ private:
             // The first character of a member is taken as the key's opening
             // quote whatever it is; stored data has relied on that.
             ++m_p;
-            JsonMember& member = members.emplace_back();
-            if (!ParseStringBody(member.key)) return false;
+            const size_t at = members.size();
+            DecodedMember& member = members.emplace_back();
+            if (!ParseStringBody(member.key, member.keyLength)) return false;
+            if (member.key == m_scratch.text.data()) {
+                // An escaped key: its text must outlive the next string.
+                char* kept = static_cast<char*>(m_arena->Allocate(member.keyLength));
+                std::memcpy(kept, member.key, member.keyLength);
+                member.key = kept;
+            }
             SkipWhite();
             if (m_p >= m_end || *m_p != ':') return false;
             ++m_p;
-            if (!ParseValue(member.value)) return false;
+            Raw value;
+            if (!ParseValue(value)) return false;
+            members[at].value = value;  // nested members have left the stack
         }
-        Remember(members, HintAt(m_memberHints, m_depth));
+        out = JsonAccess::Object(*m_arena, members.data() + base, members.size() - base);
+        members.resize(base);
         --m_depth;
-        out = JsonValue(JsonObject::FromMembers(std::move(members)));
         return true;
     }
 
-    bool ParseArray(JsonValue& out) {
+    bool ParseArray(Raw& out) {
         if (++m_depth > JSON_MAX_DEPTH) return false;
         ++m_p;  // [
-        JsonArray elements;
-        elements.reserve(HintAt(m_elementHints, m_depth).Reserve());
+        std::vector<Raw>& values = m_scratch.values;
+        const size_t base = values.size();
         for (;;) {
             bool closed = false;
             if (!NextItem(']', closed)) return false;
             if (closed) break;
-            if (!ParseValue(elements.emplace_back())) return false;
+            Raw value;
+            if (!ParseValue(value)) return false;
+            values.push_back(value);
         }
-        Remember(elements, HintAt(m_elementHints, m_depth));
+        const size_t count = values.size() - base;
+        JsonValue* items = count ? static_cast<JsonValue*>(m_arena->Allocate(count * sizeof(JsonValue))) : nullptr;
+        for (size_t i = 0; i < count; ++i) JsonAccess::Construct(items + i, values[base + i]);
+        values.resize(base);
+        out = JsonAccess::Array(*m_arena, items, count);
         --m_depth;
-        out = JsonValue(std::move(elements));
         return true;
     }
 
-    // From after the opening quote to after the closing one.
-    bool ParseStringBody(std::string& out) {
+    // From after the opening quote to after the closing one. The text is
+    // the run in the input when it has no escapes, else the scratch text
+    // (valid until the next string).
+    bool ParseStringBody(const char*& text, size_t& length) {
         const char* run = m_p;
-        const char* p = run;
-        while (p < m_end && *p != '"' && *p != '\\') ++p;
-        m_p = p;
-        if (m_p >= m_end) return false;  // unterminated
-        if (*m_p == '"') {  // the common case: no escapes at all
-            out.assign(run, static_cast<size_t>(m_p - run));
-            ++m_p;
+        const char* p = FindQuoteOrBackslash(run, m_end);
+        if (p >= m_end) return false;  // unterminated
+        if (*p == '"') {  // the common case: no escapes at all
+            text = run;
+            length = static_cast<size_t>(p - run);
+            m_p = p + 1;
             return true;
         }
-        out.assign(run, static_cast<size_t>(m_p - run));
+        std::string& out = m_scratch.text;
+        out.assign(run, static_cast<size_t>(p - run));
+        m_p = p;
         for (;;) {
             run = m_p;
-            while (m_p < m_end && *m_p != '"' && *m_p != '\\') ++m_p;
+            m_p = FindQuoteOrBackslash(m_p, m_end);
             out.append(run, static_cast<size_t>(m_p - run));
             if (m_p >= m_end) return false;
-            if (*m_p++ == '"') return true;
+            if (*m_p++ == '"') {
+                text = out.data();
+                length = out.size();
+                return true;
+            }
             // A backslash.
             if (m_p >= m_end) return false;
             const char e = *m_p++;
@@ -289,9 +412,22 @@ private:
         }
     }
 
+    static void SetInt(Raw& out, int32_t v) {
+        out.type = JsonValue::Type::Int;
+        out.u.i = v;
+    }
+    static void SetLong(Raw& out, int64_t v) {
+        out.type = JsonValue::Type::Long;
+        out.u.l = v;
+    }
+    static void SetFloat(Raw& out, float v) {
+        out.type = JsonValue::Type::Float;
+        out.u.f = v;
+    }
+
     // The number's text is the run of number characters; one with ".", "e"
     // or "E" is a float, the rest integers typed by their length.
-    bool ParseNumber(JsonValue& out) {
+    bool ParseNumber(Raw& out) {
         const char* first = m_p;
         bool isFloat = false;
         bool plain = true;  // an optional '-' then digits only
@@ -309,16 +445,20 @@ private:
         const size_t length = static_cast<size_t>(last - first);
         if (isFloat) {
             float f = 0;
+            if (PlainFloat(first, last, f)) {
+                SetFloat(out, f);
+                return true;
+            }
             auto [p, ec] = std::from_chars(first, last, f);
             if (ec == std::errc::result_out_of_range && p == last && IsUnderflow({first, length})) {
-                out = JsonValue(*first == '-' ? -0.0f : 0.0f);
+                SetFloat(out, *first == '-' ? -0.0f : 0.0f);
                 return true;
             }
             if (ec != std::errc() || p != last) {
-                out = JsonValue(0.0f);
+                SetFloat(out, 0.0f);
                 return false;
             }
-            out = JsonValue(f);
+            SetFloat(out, f);
             return true;
         }
         const size_t digitCount = static_cast<size_t>(last - digits);
@@ -326,37 +466,38 @@ private:
             int64_t v = 0;
             for (const char* d = digits; d < last; ++d) v = v * 10 + (*d - '0');
             if (digits != first) v = -v;
-            if (length <= 9 || (length <= 11 && v >= -INT32_MAX && v <= INT32_MAX))
-                out = JsonValue(static_cast<int32_t>(v));
-            else
-                out = JsonValue(v);
+            if (length <= 9 || (length <= 11 && v >= -INT32_MAX && v <= INT32_MAX)) SetInt(out, static_cast<int32_t>(v));
+            else SetLong(out, v);
             return true;
         }
         if (length <= 9) {
             int32_t v = 0;
             auto [p, ec] = std::from_chars(first, last, v);
             if (ec != std::errc() || p != last) {
-                out = JsonValue(int32_t{0});
+                SetInt(out, 0);
                 return false;
             }
-            out = JsonValue(v);
+            SetInt(out, v);
             return true;
         }
         int64_t v = 0;
         auto [p, ec] = std::from_chars(first, last, v);
         const bool ok = ec == std::errc() && p == last;
         if (!ok) v = 0;
-        if (length <= 11 && v >= -INT32_MAX && v <= INT32_MAX) out = JsonValue(static_cast<int32_t>(v));
-        else out = JsonValue(v);
+        if (length <= 11 && v >= -INT32_MAX && v <= INT32_MAX) SetInt(out, static_cast<int32_t>(v));
+        else SetLong(out, v);
         return ok;
     }
 
     const char* m_p;
     const char* m_end;
+    size_t m_size;
     bool& m_success;
+    Scratch& m_scratch;
+    const size_t m_valuesBase;
+    const size_t m_membersBase;
+    JsonArena* m_arena = nullptr;
     int m_depth = 0;
-    std::vector<Hint> m_memberHints;   // per nesting level
-    std::vector<Hint> m_elementHints;
 };
 
 // ---------------------------------------------------------------------------
@@ -539,7 +680,7 @@ public:
             case JsonValue::Type::Object: {
                 if (depth >= JSON_MAX_DEPTH) return false;
                 m_out.Put('{');
-                const std::vector<JsonMember>& members = v.GetObject()->Members();
+                const std::span<const JsonMember> members = v.GetObject()->Members();
                 for (size_t i = 0; i < members.size(); ++i) {
                     if (i + PREFETCH_AHEAD < members.size()) PrefetchBody(members[i + PREFETCH_AHEAD].value);
                     if (i > 0) m_out.Put(", ");
@@ -590,7 +731,23 @@ private:
 JsonValue Decode(std::string_view text, bool& success) {
     success = true;
     try {
-        return Decoder(text, success).Run();
+        // A decode inside a decode (none today) gets scratch stacks of its own.
+        if (t_scratch.busy) {
+            Scratch own;
+            return Decoder(text, success, own).Run();
+        }
+        t_scratch.busy = true;
+        struct Done {
+            ~Done() {
+                t_scratch.busy = false;
+                // What one very large text needed is not kept for the run.
+                constexpr size_t KEEP = 1 << 16;
+                if (t_scratch.values.capacity() > KEEP) std::vector<Raw>().swap(t_scratch.values);
+                if (t_scratch.members.capacity() > KEEP) std::vector<DecodedMember>().swap(t_scratch.members);
+                if (t_scratch.text.capacity() > KEEP) std::string().swap(t_scratch.text);
+            }
+        } done;
+        return Decoder(text, success, t_scratch).Run();
     } catch (const std::bad_alloc&) {
         // A text too large for memory is as unreadable as a malformed one.
         success = false;
