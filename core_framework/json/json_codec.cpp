@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <charconv>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -77,12 +79,22 @@ bool IsUnderflow(std::string_view text) {
 constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+#define WELLDRIVER_JSON_WIDE_FLOATS 1
+// Powers of ten that the x87 extended format (64-bit significand) holds
+// exactly.
+constexpr long double EXACT_WIDE_POWERS[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                             1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+#endif
+
 // The float of a plain decimal text ("-12.375", digits with an optional
-// point, no exponent) when it can be had exactly without the full parser:
-// at most 2^53 as digits, at most 22 of them after the point, so that one
-// division gives the correctly rounded double; and that double not on a
-// midpoint between two floats, so that rounding it to a float gives what
-// rounding the text would. Anything else is left to the full parser.
+// point, no exponent) when it can be had exactly without the full parser.
+// The digits as an integer and the power of ten are both exact in a double
+// (up to 2^53 and 10^22) or else in the extended format (19 digits, 10^27),
+// so one division gives the correctly rounded wide value; when that value
+// is not on a midpoint between two floats, rounding it to a float gives
+// what rounding the text would. Anything else is left to the full parser.
 bool PlainFloat(const char* p, const char* end, float& out) {
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
@@ -97,18 +109,36 @@ bool PlainFloat(const char* p, const char* end, float& out) {
         fraction = static_cast<size_t>(p - first);
         digits += fraction;
     }
-    if (p != end || digits == 0 || digits > 19 || mantissa > (uint64_t{1} << 53) || fraction > 22) return false;
-    const double d = static_cast<double>(mantissa) / EXACT_POWERS[fraction];
-    if (d != 0) {
-        if (d < static_cast<double>(std::numeric_limits<float>::min()) ||
-            d > static_cast<double>(std::numeric_limits<float>::max()))
-            return false;
-        uint64_t bits = 0;
-        std::memcpy(&bits, &d, sizeof bits);
-        // The 29 bits a float drops: exactly one half of its last place.
-        if ((bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28)) return false;
+    if (p != end || digits == 0 || digits > 19) return false;
+    constexpr auto least = std::numeric_limits<float>::min();
+    constexpr auto most = std::numeric_limits<float>::max();
+    float f = 0;
+    if (mantissa <= (uint64_t{1} << 53) && fraction <= 22) {
+        const double d = static_cast<double>(mantissa) / EXACT_POWERS[fraction];
+        if (d != 0) {
+            if (d < static_cast<double>(least) || d > static_cast<double>(most)) return false;
+            uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            // The 29 bits a float drops: exactly one half of its last place.
+            if ((bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28)) return false;
+        }
+        f = static_cast<float>(d);
+    } else {
+#if defined(WELLDRIVER_JSON_WIDE_FLOATS)
+        if (fraction > 27) return false;
+        const long double w = static_cast<long double>(mantissa) / EXACT_WIDE_POWERS[fraction];
+        if (w != 0) {
+            if (w < static_cast<long double>(least) || w > static_cast<long double>(most)) return false;
+            uint64_t significand = 0;  // the low 8 bytes, integer bit included
+            std::memcpy(&significand, &w, sizeof significand);
+            // The 40 bits a float drops: exactly one half of its last place.
+            if ((significand & ((uint64_t{1} << 40) - 1)) == (uint64_t{1} << 39)) return false;
+        }
+        f = static_cast<float>(w);
+#else
+        return false;
+#endif
     }
-    const auto f = static_cast<float>(d);
     out = negative ? -f : f;
     return true;
 }
@@ -132,14 +162,12 @@ inline const char* FindQuoteOrBackslash(const char* p, const char* end) {
 }
 
 using Raw = JsonAccess::Raw;
-using DecodedMember = JsonAccess::DecodedMember;
 
-// What a decode builds beside the tree, kept per thread between decodes:
-// the items of the containers still open (one stack for all levels, as in
-// a pushdown reader) and the text of the last string with escapes.
+// What a decode keeps beside the tree, per thread between decodes: the
+// containers still open (for a failed decode to release) and the text of
+// the last string with escapes.
 struct Scratch {
-    std::vector<Raw> values;
-    std::vector<DecodedMember> members;
+    std::vector<JsonAccess::Open> open;
     std::string text;
     bool busy = false;
 };
@@ -147,8 +175,11 @@ struct Scratch {
 thread_local Scratch t_scratch;
 
 // One pass over the text: every value is read where it starts and numbers
-// are scanned once. A container's items wait on the scratch stacks until it
-// closes, then move once into an exact-size block of the tree's arena.
+// are scanned once. A container's items are built in place in its block in
+// the tree's arena, sized from the containers met last at the same nesting
+// level (the records of a reply share their shapes, often two of them
+// alternating at a level), so that most are read without a single item
+// moving.
 class Decoder {
 public:
     Decoder(std::string_view text, bool& success, Scratch& scratch)
@@ -157,8 +188,7 @@ public:
           m_size(text.size()),
           m_success(success),
           m_scratch(scratch),
-          m_valuesBase(scratch.values.size()),
-          m_membersBase(scratch.members.size()) {}
+          m_openBase(scratch.open.size()) {}
 
     JsonValue Run() {
         Raw out;
@@ -188,14 +218,12 @@ public:
     }
 
 private:
-    // Destroys whatever a failed decode built (the values still waiting on
-    // the scratch stacks, then the arena); `out` keeps a number only.
+    // Destroys whatever a failed decode built (the containers still open,
+    // which own what they hold so far, then the arena); `out` keeps a number
+    // only.
     void Discard(Raw& out) noexcept {
-        for (size_t i = m_valuesBase; i < m_scratch.values.size(); ++i) JsonAccess::Destroy(m_scratch.values[i]);
-        for (size_t i = m_membersBase; i < m_scratch.members.size(); ++i)
-            JsonAccess::Destroy(m_scratch.members[i].value);
-        m_scratch.values.resize(m_valuesBase);
-        m_scratch.members.resize(m_membersBase);
+        for (size_t i = m_openBase; i < m_scratch.open.size(); ++i) JsonAccess::Abandon(m_scratch.open[i]);
+        m_scratch.open.resize(m_openBase);
         if (out.type >= JsonValue::Type::String) {
             JsonAccess::Destroy(out);
             out = Raw{};
@@ -203,6 +231,21 @@ private:
         if (m_arena) JsonArena::Destroy(m_arena);
         m_arena = nullptr;
     }
+
+    struct Hint {
+        size_t last = 0;
+        size_t before = 0;
+        size_t Reserve() const { return std::min(std::max({last, before, size_t{2}}), MOST_RESERVED); }
+        void Remember(size_t count) {
+            before = last;
+            last = count;
+        }
+    };
+    // Beyond this a container grows by doubling: a hint never reserves much
+    // that may go unused.
+    static constexpr size_t MOST_RESERVED = 64;
+    static constexpr int HINTED_LEVELS = 32;
+    Hint* HintAt(Hint* hints) { return m_depth <= HINTED_LEVELS ? &hints[m_depth - 1] : nullptr; }
 
     // Scanning loops run on a local cursor: through the member it would be
     // stored back on every character.
@@ -298,8 +341,9 @@ private:
     bool ParseObject(Raw& out) {
         if (++m_depth > JSON_MAX_DEPTH) return false;
         ++m_p;  // {
-        std::vector<DecodedMember>& members = m_scratch.members;
-        const size_t base = members.size();
+        Hint* hint = HintAt(m_memberHints);
+        JsonObject* object = JsonAccess::OpenObject(*m_arena, hint ? hint->Reserve() : 2);
+        m_scratch.open.push_back({object, nullptr});
         for (;;) {
             bool closed = false;
             if (!NextItem('}', closed)) return false;
@@ -307,24 +351,19 @@ private:
             // The first character of a member is taken as the key's opening
             // quote whatever it is; stored data has relied on that.
             ++m_p;
-            const size_t at = members.size();
-            DecodedMember& member = members.emplace_back();
-            if (!ParseStringBody(member.key, member.keyLength)) return false;
-            if (member.key == m_scratch.text.data()) {
-                // An escaped key: its text must outlive the next string.
-                char* kept = static_cast<char*>(m_arena->Allocate(member.keyLength));
-                std::memcpy(kept, member.key, member.keyLength);
-                member.key = kept;
-            }
+            const char* key = nullptr;
+            size_t keyLength = 0;
+            if (!ParseStringBody(key, keyLength)) return false;
             SkipWhite();
             if (m_p >= m_end || *m_p != ':') return false;
             ++m_p;
-            Raw value;
-            if (!ParseValue(value)) return false;
-            members[at].value = value;  // nested members have left the stack
+            // Built before its value is read: the object owns both from here.
+            JsonValue& value = JsonAccess::AddMember(*object, key, keyLength);
+            if (!ParseValue(JsonAccess::RawOf(value))) return false;
         }
-        out = JsonAccess::Object(*m_arena, members.data() + base, members.size() - base);
-        members.resize(base);
+        if (hint) hint->Remember(object->Size());
+        out = JsonAccess::CloseObject(*m_arena, *object);
+        m_scratch.open.pop_back();
         --m_depth;
         return true;
     }
@@ -332,21 +371,18 @@ private:
     bool ParseArray(Raw& out) {
         if (++m_depth > JSON_MAX_DEPTH) return false;
         ++m_p;  // [
-        std::vector<Raw>& values = m_scratch.values;
-        const size_t base = values.size();
+        Hint* hint = HintAt(m_elementHints);
+        JsonArray* array = JsonAccess::OpenArray(*m_arena, hint ? hint->Reserve() : 2);
+        m_scratch.open.push_back({nullptr, array});
         for (;;) {
             bool closed = false;
             if (!NextItem(']', closed)) return false;
             if (closed) break;
-            Raw value;
-            if (!ParseValue(value)) return false;
-            values.push_back(value);
+            if (!ParseValue(JsonAccess::RawOf(JsonAccess::AddItem(*array)))) return false;
         }
-        const size_t count = values.size() - base;
-        JsonValue* items = count ? static_cast<JsonValue*>(m_arena->Allocate(count * sizeof(JsonValue))) : nullptr;
-        for (size_t i = 0; i < count; ++i) JsonAccess::Construct(items + i, values[base + i]);
-        values.resize(base);
-        out = JsonAccess::Array(*m_arena, items, count);
+        m_scratch.open.pop_back();
+        if (hint) hint->Remember(array->size());
+        out = JsonAccess::CloseArray(*array);
         --m_depth;
         return true;
     }
@@ -494,10 +530,11 @@ private:
     size_t m_size;
     bool& m_success;
     Scratch& m_scratch;
-    const size_t m_valuesBase;
-    const size_t m_membersBase;
+    const size_t m_openBase;
     JsonArena* m_arena = nullptr;
     int m_depth = 0;
+    Hint m_memberHints[HINTED_LEVELS];
+    Hint m_elementHints[HINTED_LEVELS];
 };
 
 // ---------------------------------------------------------------------------
@@ -512,16 +549,63 @@ constexpr std::array<bool, 256> PLAIN_BYTES = [] {
     return plain;
 }();
 
-// Writes into a text grown ahead of the cursor, so that most pieces are a
-// plain copy without a capacity check of their own.
+// The first byte from `i` on that a string cannot write as it is (see
+// PLAIN_BYTES), or `n`.
+inline size_t PlainUntil(const unsigned char* bytes, size_t i, size_t n) {
+#if defined(__SSE2__)
+    // Signed bytes below 0x20 are the control characters and everything
+    // from 0x80 up; the quote, the backslash and DEL are matched alone.
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    while (n - i >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(chunk, space), _mm_cmpeq_epi8(chunk, quote)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, backslash), _mm_cmpeq_epi8(chunk, del)));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < n && PLAIN_BYTES[bytes[i]]) ++i;
+    return i;
+}
+
+// What an encode writes into before its text is made: kept per thread, so
+// that a text is written without growing and copying it step by step, then
+// copied once into a text of its exact size.
+struct EncodeBuffer {
+    std::unique_ptr<char[]> data;
+    size_t capacity = 0;
+    bool busy = false;
+};
+thread_local EncodeBuffer t_encodeBuffer;
+// Larger buffers are given back after the encode that needed them.
+constexpr size_t KEEP_ENCODE_BUFFER = size_t{4} << 20;
+
+// Writes into room ahead of the cursor, so that most pieces are a plain
+// copy without a capacity check of their own: either onto the end of a
+// text, or into an encode buffer.
 class Writer {
 public:
     // Appends to what `out` already holds.
-    explicit Writer(std::string& out) : m_out(out) {
-        const size_t start = m_out.size();
-        m_out.resize(start + 64);
-        m_cursor = m_out.data() + start;
-        m_limit = m_out.data() + m_out.size();
+    explicit Writer(std::string& out) : m_out(&out) {
+        const size_t start = out.size();
+        out.resize(start + 64);
+        m_base = out.data();
+        m_cursor = m_base + start;
+        m_limit = m_base + out.size();
+    }
+    // Writes into `buffer` (grown as needed); Text() gives the result.
+    explicit Writer(EncodeBuffer& buffer) : m_buffer(&buffer) {
+        if (buffer.capacity < 256) {
+            buffer.data.reset(new char[256]);
+            buffer.capacity = 256;
+        }
+        m_base = buffer.data.get();
+        m_cursor = m_base;
+        m_limit = m_base + buffer.capacity;
     }
     // Makes room for `n` more bytes.
     char* Room(size_t n) {
@@ -543,17 +627,32 @@ public:
         std::memset(m_cursor, c, n);
         m_cursor += n;
     }
-    void Finish() { m_out.resize(static_cast<size_t>(m_cursor - m_out.data())); }
+    // Onto the end of a text: cuts it to what was written.
+    void Finish() { m_out->resize(static_cast<size_t>(m_cursor - m_base)); }
+    // Into a buffer: the text written.
+    std::string Text() const { return std::string(m_base, static_cast<size_t>(m_cursor - m_base)); }
 
 private:
     [[gnu::noinline]] void Grow(size_t n) {
-        const size_t used = static_cast<size_t>(m_cursor - m_out.data());
-        m_out.resize(std::max(m_out.size() * 2, used + n));
-        m_cursor = m_out.data() + used;
-        m_limit = m_out.data() + m_out.size();
+        const size_t used = static_cast<size_t>(m_cursor - m_base);
+        const size_t capacity = std::max(static_cast<size_t>(m_limit - m_base) * 2, used + n);
+        if (m_out) {
+            m_out->resize(capacity);
+            m_base = m_out->data();
+        } else {
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            std::memcpy(grown.get(), m_base, used);
+            m_buffer->data = std::move(grown);
+            m_buffer->capacity = capacity;
+            m_base = m_buffer->data.get();
+        }
+        m_cursor = m_base + used;
+        m_limit = m_base + capacity;
     }
 
-    std::string& m_out;
+    std::string* m_out = nullptr;
+    EncodeBuffer* m_buffer = nullptr;
+    char* m_base;
     char* m_cursor;
     char* m_limit;
 };
@@ -571,9 +670,8 @@ void AppendEscape(Writer& out, uint32_t unit) {
 
 void WriteString(Writer& out, std::string_view s) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
-    size_t i = 0;
     // The plain prefix (most texts are all of it) goes with the quotes.
-    while (i < s.size() && PLAIN_BYTES[bytes[i]]) ++i;
+    size_t i = PlainUntil(bytes, 0, s.size());
     char* p = out.Room(i + 2);
     *p++ = '"';
     std::memcpy(p, s.data(), i);
@@ -585,8 +683,7 @@ void WriteString(Writer& out, std::string_view s) {
     }
     out.Advance(p);
     while (i < s.size()) {
-        size_t j = i;
-        while (j < s.size() && PLAIN_BYTES[bytes[j]]) ++j;
+        const size_t j = PlainUntil(bytes, i, s.size());
         out.Put(s.substr(i, j - i));
         i = j;
         if (i >= s.size()) break;
@@ -618,16 +715,139 @@ void WriteString(Writer& out, std::string_view s) {
     out.Put('"');
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr uint64_t POWERS_OF_TEN[] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL};
+
+// A text of the tree: one that fits the short-text buffer is checked and
+// copied 16 bytes at once (a text's buffer holds at least 16 bytes, the
+// bytes past its end are masked off).
+inline void WriteText(Writer& out, const std::string& s) {
+#if defined(__SSE2__)
+    const size_t n = s.size();
+    if (n < 16 && s.capacity() >= 15) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data()));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x7F))));
+        if ((static_cast<unsigned>(_mm_movemask_epi8(hits)) & ((1u << n) - 1)) == 0) {
+            char* p = out.Room(18);
+            *p = '"';
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 1), chunk);
+            p[n + 1] = '"';
+            out.Advance(p + n + 2);
+            return;
+        }
+    }
+#endif
+    WriteString(out, s);
+}
+
+// The general form with 15 significant digits of a value from 1E-04 up to
+// below 1E+15 (where that form has no exponent), worked out exactly on the
+// binary value in integers: the 15 leading digits rounded to nearest, then
+// trailing zeros (and a bare point) dropped. Answers nullptr, writing
+// nothing, outside that range and on an exact tie, which the full
+// formatter settles. `p` has room for 32 bytes.
+char* WritePlainGeneral(char* p, double d) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (biased == 0 && fraction == 0) {
+        if (negative) *p++ = '-';
+        *p++ = '0';
+        return p;
+    }
+    const double magnitude = std::fabs(d);
+    if (biased == 0 || biased == 0x7FF || magnitude < 1e-4 || magnitude >= 1e15) return nullptr;
+    const uint64_t mantissa = fraction | (uint64_t{1} << 52);
+    const int exponent = biased - 1075;  // d = mantissa * 2^exponent
+    if (negative) *p++ = '-';
+    if (exponent >= 0) return std::to_chars(p, p + 24, mantissa << exponent).ptr;
+    const int shift = -exponent;
+    if (shift <= 52 && (mantissa & ((uint64_t{1} << shift) - 1)) == 0)
+        return std::to_chars(p, p + 24, mantissa >> shift).ptr;
+
+    // The decimal exponent of the leading digit: guessed, then set by the
+    // digit count of the scaled value.
+    // log10(2) is about 78913 / 2^18.
+    int lead = ((biased - 1023) * 78913) >> 18;
+    Wide scaled = 0;
+    uint64_t digits = 0;
+    for (int tries = 0;; ++tries) {
+        if (lead < -4 || lead > 14 || tries == 3) return nullptr;
+        scaled = static_cast<Wide>(mantissa) * POWERS_OF_TEN[14 - lead];
+        digits = static_cast<uint64_t>(scaled >> shift);
+        if (digits < POWERS_OF_TEN[14]) --lead;
+        else if (digits >= POWERS_OF_TEN[15]) ++lead;
+        else break;
+    }
+    const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest == half) return nullptr;
+    if (rest > half && ++digits == POWERS_OF_TEN[15]) {
+        digits = POWERS_OF_TEN[14];
+        if (++lead > 14) return nullptr;
+    }
+    char text[16];
+    std::to_chars(text, text + sizeof text, digits);  // 15 digits
+    int length = 15;
+    while (text[length - 1] == '0') --length;
+    if (lead >= 0) {
+        const int whole = lead + 1;
+        if (length <= whole) {
+            std::memcpy(p, text, static_cast<size_t>(length));
+            std::memset(p + length, '0', static_cast<size_t>(whole - length));
+            return p + whole;
+        }
+        std::memcpy(p, text, static_cast<size_t>(whole));
+        p[whole] = '.';
+        std::memcpy(p + whole + 1, text + whole, static_cast<size_t>(length - whole));
+        return p + length + 1;
+    }
+    *p++ = '0';
+    *p++ = '.';
+    for (int zeros = -lead - 1; zeros > 0; --zeros) *p++ = '0';
+    std::memcpy(p, text, static_cast<size_t>(length));
+    return p + length;
+}
+
 // General form with at most 15 significant digits and a capital exponent
-// mark.
+// mark. `p` has room for 32 bytes.
+char* WriteGeneral(char* p, double d) {
+    if (char* end = WritePlainGeneral(p, d)) return end;
+    auto [end, ec] = std::to_chars(p, p + 32, d, std::chars_format::general, 15);
+    if (ec != std::errc()) return nullptr;
+    for (char* c = p; c != end; ++c)
+        if (*c == 'e') *c = 'E';
+    return end;
+}
+
 bool WriteDouble(Writer& out, double d) {
     if (!std::isfinite(d)) return false;
     constexpr size_t MOST = 32;  // "-1.23456789012346E-308" and then some
-    char* p = out.Room(MOST);
-    auto [end, ec] = std::to_chars(p, p + MOST, d, std::chars_format::general, 15);
-    if (ec != std::errc()) return false;
-    for (char* c = p; c != end; ++c)
-        if (*c == 'e') *c = 'E';
+    char* end = WriteGeneral(out.Room(MOST), d);
+    if (!end) return false;
     out.Advance(end);
     return true;
 }
@@ -638,14 +858,14 @@ void WriteInteger(Writer& out, I v) {
     out.Advance(std::to_chars(p, p + 24, v).ptr);
 }
 
-// Asks for the heap block a value's text comes from (a long text's bytes,
-// a container's items) ahead of writing it: the tree's blocks lie apart, and
-// waiting for each in turn is most of a plain walk.
+// Asks for the block a value's payload lives in (a text, or a container's
+// header with its first items behind it) ahead of writing it: the walk
+// mostly waits for these otherwise. Only the pointer in the value is read.
 inline void PrefetchBody(const JsonValue& v) {
     switch (v.GetType()) {
-        case JsonValue::Type::String: __builtin_prefetch(v.GetString()->data()); break;
-        case JsonValue::Type::Array: __builtin_prefetch(v.GetArray()->data()); break;
-        case JsonValue::Type::Object: __builtin_prefetch(v.GetObject()->Members().data()); break;
+        case JsonValue::Type::String: __builtin_prefetch(v.GetString()); break;
+        case JsonValue::Type::Array: __builtin_prefetch(v.GetArray()); break;
+        case JsonValue::Type::Object: __builtin_prefetch(v.GetObject()); break;
         default: break;
     }
 }
@@ -664,7 +884,7 @@ public:
             case JsonValue::Type::Long: WriteInteger(m_out, *v.GetInteger()); return true;
             case JsonValue::Type::Float:
             case JsonValue::Type::Double: return WriteDouble(m_out, v.AsDouble());
-            case JsonValue::Type::String: WriteString(m_out, *v.GetString()); return true;
+            case JsonValue::Type::String: WriteText(m_out, *v.GetString()); return true;
             case JsonValue::Type::Array: {
                 if (depth >= JSON_MAX_DEPTH) return false;
                 m_out.Put('[');
@@ -684,7 +904,7 @@ public:
                 for (size_t i = 0; i < members.size(); ++i) {
                     if (i + PREFETCH_AHEAD < members.size()) PrefetchBody(members[i + PREFETCH_AHEAD].value);
                     if (i > 0) m_out.Put(", ");
-                    WriteString(m_out, members[i].key);
+                    WriteText(m_out, members[i].key);
                     m_out.Put(':');
                     if (!Write(members[i].value, depth + 1)) return false;
                 }
@@ -712,7 +932,7 @@ public:
             if (!first) m_out.Put(",\n");
             first = false;
             m_out.Repeat(' ', static_cast<size_t>(3 * level + 3));
-            WriteString(m_out, m->key);
+            WriteText(m_out, m->key);
             m_out.Put(": ");
             if (!WritePretty(m->value, level + 1)) return false;
         }
@@ -742,8 +962,7 @@ JsonValue Decode(std::string_view text, bool& success) {
                 t_scratch.busy = false;
                 // What one very large text needed is not kept for the run.
                 constexpr size_t KEEP = 1 << 16;
-                if (t_scratch.values.capacity() > KEEP) std::vector<Raw>().swap(t_scratch.values);
-                if (t_scratch.members.capacity() > KEEP) std::vector<DecodedMember>().swap(t_scratch.members);
+                if (t_scratch.open.capacity() > KEEP) std::vector<JsonAccess::Open>().swap(t_scratch.open);
                 if (t_scratch.text.capacity() > KEEP) std::string().swap(t_scratch.text);
             }
         } done;
@@ -765,8 +984,7 @@ std::string AsciiText(std::span<const uint8_t> bytes) {
 // zero-filled room): a table writer calls them once per entry.
 void AppendString(std::string& out, std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t plain = 0;
-    while (plain < text.size() && PLAIN_BYTES[bytes[plain]]) ++plain;
+    const size_t plain = PlainUntil(bytes, 0, text.size());
     if (plain == text.size()) {
         out.push_back('"');
         out.append(text);
@@ -781,10 +999,8 @@ void AppendString(std::string& out, std::string_view text) {
 bool AppendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) return false;
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-    if (ec != std::errc()) return false;
-    for (char* c = text; c != end; ++c)
-        if (*c == 'e') *c = 'E';
+    char* end = WriteGeneral(text, value);
+    if (!end) return false;
     out.append(text, static_cast<size_t>(end - text));
     return true;
 }
@@ -806,13 +1022,24 @@ bool AppendCompact(std::string& out, const JsonValue& value, int depth) {
 
 std::optional<std::string> Encode(const JsonValue& value, bool pretty) {
     try {
-        std::string out;
-        Writer writer(out);
+        EncodeBuffer own;
+        EncodeBuffer& buffer = t_encodeBuffer.busy ? own : t_encodeBuffer;
+        buffer.busy = true;
+        struct Done {
+            EncodeBuffer& buffer;
+            ~Done() {
+                buffer.busy = false;
+                if (buffer.capacity > KEEP_ENCODE_BUFFER) {
+                    buffer.data.reset();
+                    buffer.capacity = 0;
+                }
+            }
+        } done{buffer};
+        Writer writer(buffer);
         Encoder encoder(writer);
         const bool ok = pretty ? encoder.WritePretty(value, 0) : encoder.Write(value, 0);
         if (!ok) return std::nullopt;
-        writer.Finish();
-        return out;
+        return writer.Text();
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

@@ -98,32 +98,29 @@ struct JsonAccess {
         r.u.s = s;
         return r;
     }
-    // An array header in the arena over `count` items already built in
-    // `items` (also in the arena).
-    static Raw Array(JsonArena& arena, JsonValue* items, size_t count) {
-        auto* a = new (arena.Allocate(sizeof(JsonArray))) JsonArray();
-        a->Adopt(items, count, count, &arena);
-        Raw r;
-        r.type = Type::Array;
-        r.storage = Storage::InArena;
-        r.u.a = a;
-        return r;
-    }
-    // A member as the decoder read it: the key's bytes (in the text or the
-    // arena) and its value.
-    struct DecodedMember {
-        const char* key;
-        size_t keyLength;
-        Raw value;
+
+    // Containers being read, built in place in the arena. Until it is
+    // closed, a container owns the items added so far (each added as null
+    // before its value is read into it), and Abandon releases them.
+    struct Open {
+        JsonObject* object;
+        JsonArray* array;
     };
-    // An object header and its member block in the arena, from the members
-    // in their order; a repeated key keeps the last value in the place of
-    // its first appearance (the values it replaces are destroyed). Each value
-    // taken is cleared in `members`.
-    static Raw Object(JsonArena& arena, DecodedMember* members, size_t count);
+    // The header with room for `reserve` items right behind it, so that a
+    // reader finds the first of them on the header's cache line.
+    static JsonObject* OpenObject(JsonArena& arena, size_t reserve);
+    static JsonValue& AddMember(JsonObject& object, const char* key, size_t keyLength);
+    // A repeated key keeps the last value in the place of its first
+    // appearance (the values it replaces are destroyed).
+    static Raw CloseObject(JsonArena& arena, JsonObject& object);
+    static JsonArray* OpenArray(JsonArena& arena, size_t reserve);
+    static JsonValue& AddItem(JsonArray& array);
+    static Raw CloseArray(JsonArray& array);
+    static void Abandon(const Open& open) noexcept;
+
     // Whether a text keeps its bytes in a block of its own.
     static bool OnHeap(const std::string& s) { return s.capacity() > SHORT_TEXT; }
-    static inline const size_t SHORT_TEXT = std::string().capacity();
+    static constexpr size_t SHORT_TEXT = std::string().capacity();
     // Releases a decoded tree that nothing has written to: what its arena
     // noted, then the chunks.
     static void ReleaseUnwritten(JsonArena* arena) noexcept;

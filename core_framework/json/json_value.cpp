@@ -175,6 +175,11 @@ void JsonValue::CopyFrom(const JsonValue& other) {
     m_raw.storage = Storage::Heap;
 }
 
+void JsonValue::TakeFromArena(JsonValue& other) noexcept {
+    CopyFrom(other);
+    other.Release();
+}
+
 void JsonValue::Release() noexcept {
     switch (m_raw.storage) {
         case Storage::Heap:
@@ -586,73 +591,121 @@ void JsonObject::EnsureIndex() {
 
 void JsonObject::DropIndex() noexcept { m_index.reset(); }
 
-JsonAccess::Raw JsonAccess::Object(JsonArena& arena, DecodedMember* decoded, size_t count) {
-    auto* members = count ? static_cast<JsonMember*>(arena.Allocate(count * sizeof(JsonMember))) : nullptr;
-    auto* o = new (arena.Allocate(sizeof(JsonObject))) JsonObject();
-    o->m_members = members;
-    o->m_capacity = count;
+JsonObject* JsonAccess::OpenObject(JsonArena& arena, size_t reserve) {
+    static_assert(sizeof(JsonObject) % alignof(JsonMember) == 0);
+    char* block = static_cast<char*>(arena.Allocate(sizeof(JsonObject) + reserve * sizeof(JsonMember)));
+    auto* o = new (block) JsonObject();
+    o->m_members = reserve ? reinterpret_cast<JsonMember*>(block + sizeof(JsonObject)) : nullptr;
+    o->m_capacity = reserve;
     o->m_arena = &arena;
-    // Each value taken is cleared in `decoded`: from then on the object
-    // owns it, also when a later key fails to allocate.
-    const auto place = [&](DecodedMember& m) {
-        JsonMember* at = members + o->m_size;
-        auto* key = new (&at->key) std::string(m.key, m.keyLength);
-        if (OnHeap(*key)) arena.Track(key);
-        Construct(&at->value, m.value);
-        m.value = Raw{};
-        ++o->m_size;
-    };
-    const auto replace = [&](size_t at, DecodedMember& m) {
-        Raw& slot = RawOf(members[at].value);
+    return o;
+}
+
+JsonValue& JsonAccess::AddMember(JsonObject& o, const char* key, size_t keyLength) {
+    if (o.m_size == o.m_capacity) o.Grow(o.m_size + 1);
+    JsonMember* m = o.m_members + o.m_size;
+    new (&m->key) std::string(key, keyLength);
+    Construct(&m->value, Raw{});
+    ++o.m_size;
+    return m->value;
+}
+
+JsonAccess::Raw JsonAccess::CloseObject(JsonArena& arena, JsonObject& o) {
+    JsonMember* members = o.m_members;
+    const size_t count = o.m_size;
+    // Member `from` goes: its value over member `to`'s (whose old value is
+    // destroyed), its key with it.
+    const auto replace = [&](size_t to, size_t from) {
+        Raw& slot = RawOf(members[to].value);
         Destroy(slot);
-        slot = m.value;
-        m.value = Raw{};
+        slot = RawOf(members[from].value);
+        RawOf(members[from].value) = Raw{};
+        members[from].~JsonMember();
     };
-    try {
     if (count < INDEX_THRESHOLD) {
         // Length and last byte first: most keys of a record differ there.
+        const auto same = [](const std::string& a, const std::string& b) {
+            return a.size() == b.size() && (a.empty() || (a.back() == b.back() && a == b));
+        };
         bool repeated = false;
-        for (size_t i = 1; i < count && !repeated; ++i) {
-            const DecodedMember& a = decoded[i];
-            for (size_t j = 0; j < i && !repeated; ++j) {
-                const DecodedMember& b = decoded[j];
-                repeated = a.keyLength == b.keyLength &&
-                           (a.keyLength == 0 || (a.key[a.keyLength - 1] == b.key[b.keyLength - 1] &&
-                                                 std::memcmp(a.key, b.key, a.keyLength) == 0));
-            }
-        }
-        for (size_t i = 0; i < count; ++i) {
-            DecodedMember& m = decoded[i];
-            if (repeated) {
-                const ptrdiff_t at = o->IndexOf(std::string_view(m.key, m.keyLength));
-                if (at >= 0) {
-                    replace(static_cast<size_t>(at), m);
-                    continue;
+        for (size_t i = 1; i < count && !repeated; ++i)
+            for (size_t j = 0; j < i && !repeated; ++j) repeated = same(members[i].key, members[j].key);
+        if (repeated) {
+            size_t kept = 0;
+            for (size_t i = 0; i < count; ++i) {
+                size_t j = 0;
+                while (j < kept && !same(members[j].key, members[i].key)) ++j;
+                if (j < kept) {
+                    replace(j, i);
+                } else {
+                    if (kept != i) RelocateMember(members + kept, members + i);
+                    ++kept;
                 }
             }
-            place(m);
+            o.m_size = kept;
         }
     } else {
         auto index = std::make_unique<JsonObject::Index>();
         index->positions.reserve(count * 2);
-        for (size_t i = 0; i < count; ++i) {
-            DecodedMember& m = decoded[i];
-            auto [it, added] = index->positions.try_emplace(std::string(m.key, m.keyLength), o->m_size);
-            if (!added) replace(it->second, m);
-            else place(m);
+        size_t kept = 0;
+        size_t i = 0;
+        try {
+            for (; i < count; ++i) {
+                auto [it, added] = index->positions.try_emplace(members[i].key, kept);
+                if (!added) {
+                    replace(it->second, i);
+                } else {
+                    if (kept != i) RelocateMember(members + kept, members + i);
+                    ++kept;
+                }
+            }
+        } catch (...) {
+            // Out of memory: close the gap, so that the object holds only
+            // live members for whoever releases it.
+            if (kept != i)
+                for (size_t k = i; k < count; ++k) RelocateMember(members + kept + (k - i), members + k);
+            o.m_size = kept + (count - i);
+            throw;
         }
-        o->m_index = std::move(index);
-        arena.Track(o);
+        o.m_size = kept;
+        o.m_index = std::move(index);
+        arena.Track(&o);
     }
-    } catch (...) {
-        o->~JsonObject();
-        throw;
-    }
+    // The members stay where they are from here on (until the tree is
+    // written to, when it is released by a walk instead).
+    for (size_t i = 0; i < o.m_size; ++i)
+        if (OnHeap(members[i].key)) arena.Track(&members[i].key);
     Raw r;
     r.type = Type::Object;
     r.storage = Storage::InArena;
-    r.u.o = o;
+    r.u.o = &o;
     return r;
+}
+
+JsonArray* JsonAccess::OpenArray(JsonArena& arena, size_t reserve) {
+    static_assert(sizeof(JsonArray) % alignof(JsonValue) == 0);
+    char* block = static_cast<char*>(arena.Allocate(sizeof(JsonArray) + reserve * sizeof(JsonValue)));
+    auto* a = new (block) JsonArray();
+    a->Adopt(reserve ? reinterpret_cast<JsonValue*>(block + sizeof(JsonArray)) : nullptr, 0, reserve, &arena);
+    return a;
+}
+
+JsonValue& JsonAccess::AddItem(JsonArray& a) {
+    if (a.m_size == a.m_capacity) a.Grow(a.m_size + 1);
+    return *Construct(a.m_items + a.m_size++, Raw{});
+}
+
+JsonAccess::Raw JsonAccess::CloseArray(JsonArray& a) {
+    Raw r;
+    r.type = Type::Array;
+    r.storage = Storage::InArena;
+    r.u.a = &a;
+    return r;
+}
+
+void JsonAccess::Abandon(const Open& open) noexcept {
+    if (open.object) open.object->~JsonObject();
+    else open.array->~JsonArray();
 }
 
 bool operator==(const JsonObject& a, const JsonObject& b) {

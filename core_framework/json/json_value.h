@@ -22,8 +22,8 @@
 // short-text buffer have been released). Values inside such a tree behave
 // like any other: they can be changed in place, and copying or moving one
 // out of the tree gives an independent value (a move from inside a decoded
-// tree copies, as its parts belong to the tree). Moving the root moves the
-// whole tree without copying.
+// tree copies, as its parts belong to the tree, and leaves the source null
+// as any move does). Moving the root moves the whole tree without copying.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,14 +79,14 @@ public:
         if (other.m_raw.type < Type::String) m_raw = other.m_raw;
         else CopyFrom(other);
     }
-    // Takes the payload; from inside a decoded tree it copies it instead.
-    // The source is left null.
+    // Takes the payload; from inside a decoded tree it copies it instead
+    // (and releases the source's). The source is left null either way.
     JsonValue(JsonValue&& other) noexcept {
         if (other.m_raw.type < Type::String || other.m_raw.storage != Storage::InArena) {
             m_raw = other.m_raw;
             other.m_raw = Raw{};
         } else {
-            CopyFrom(other);
+            TakeFromArena(other);
         }
     }
     JsonValue& operator=(const JsonValue& other);
@@ -190,6 +190,7 @@ private:
         return m_raw.u;
     }
     void CopyFrom(const JsonValue& other);
+    void TakeFromArena(JsonValue& other) noexcept;
     // A decoded tree is released without a walk until a way to change it
     // (a non-const container access) has been handed out.
     void MarkWritten() noexcept;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -336,4 +340,56 @@ TEST(JsonReader, AbsentTextAndBytes) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(v.Find("k")->AsString(), "??");
     EXPECT_EQ(JsonSerializer::JsonDecode(std::span<const uint8_t>(bytes)), v);
+}
+
+// Numbers the reader and the writer handle on their own short paths must
+// come out exactly as the full parser and formatter give them.
+TEST(JsonNumbers, ShortPathsAgreeWithTheFullParserAndFormatter) {
+    std::mt19937_64 random(11);
+    std::vector<std::string> texts = {
+        "16777217.0", "16777216.5", "0.1", "-0.0", "0.0", "3.4028235", "0.000000000000000000000001",
+        "1.00000005960464477539062500", "33554431.0", "4503599627370497.5", "9007199254740993.0",
+        "1.", "007.25", "-.5", "0.30000001192092896", "340282346638528859811704183484516925440.0",
+    };
+    std::vector<double> values = {0.5, -0.0, 0.0001, 0.00009999999999999999, 999999999999999.9, 1e15, 0.1,
+                                  123456789012345.6, 2.5, 1.0 / 3.0, 9.999999999999995e-5, 1.000000000000005};
+    char buffer[64];
+    for (int i = 0; i < 20000; ++i) {
+        // A float as this system's writer leaves it, as its shortest double,
+        // and a double cut to a random number of digits.
+        const int exponent = static_cast<int>(random() % 40) - 12;
+        const double d = std::ldexp(static_cast<double>(random() >> 11) / 9007199254740992.0, exponent);
+        const auto f = static_cast<float>(d);
+        values.push_back(d);
+        values.push_back(f);
+        values.push_back(-d);
+        std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(random() % 18), d);
+        texts.push_back(buffer);
+        texts.push_back(std::to_string(f));
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(f), std::chars_format::fixed).ptr;
+        texts.emplace_back(buffer, end);
+    }
+    for (const std::string& text : texts) {
+        if (text.find('.') == std::string::npos) continue;  // integers are typed apart
+        float expected = 0;
+        const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        bool ok = false;
+        const JsonValue read = JSON::JsonDecode(text, ok);
+        if (ec != std::errc() || p != text.data() + text.size()) {
+            EXPECT_FALSE(ok) << text;
+            continue;
+        }
+        ASSERT_TRUE(ok) << text;
+        ASSERT_TRUE(read.IsFloat()) << text;
+        EXPECT_EQ(std::bit_cast<uint32_t>(read.AsFloat()), std::bit_cast<uint32_t>(expected)) << text;
+    }
+    for (const double d : values) {
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15).ptr;
+        std::string expected(buffer, end);
+        for (char& c : expected)
+            if (c == 'e') c = 'E';
+        std::string written;
+        ASSERT_TRUE(BRCore::JsonCodec::AppendNumber(written, d));
+        EXPECT_EQ(written, expected) << std::hexfloat << d;
+    }
 }

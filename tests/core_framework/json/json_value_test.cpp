@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "core_framework/json/json.h"
 #include "core_framework/json/json_value.h"
 
 using BRCore::JsonArray;
@@ -87,4 +88,102 @@ TEST(JsonObject, EqualityIgnoresOrder) {
     b.Set("x", 2);
     EXPECT_NE(JsonValue(a), JsonValue(b));
     EXPECT_NE(JsonValue(JsonArray{1, 2}), JsonValue(JsonArray{2, 1}));
+}
+
+namespace {
+
+// Long texts and keys (past the short-text buffer), a large object (hashed
+// index) and nesting: every part of a decoded tree that owns something.
+const char* const TREE_TEXT =
+    R"({"id":"a text well past the short-text buffer","n":1,)"
+    R"("list":[1,"another text well past the short buffer",{"k":"v"},[2.5,null]],)"
+    R"("a key well past the short-text buffer":true,)"
+    R"("big":{"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
+    R"("k11":11,"a long key in the large object, hashed":"x","k12":"twelve and then some more"}})";
+
+std::string Text(const JsonValue& v) { return JSON::JsonEncode(v).value_or("<none>"); }
+
+}  // namespace
+
+TEST(JsonDecodedTree, PartsTakenOutOutliveIt) {
+    JsonValue copied, moved, listCopy, bigMoved;
+    JsonArray arrayMoved;
+    std::string expectedList, expectedBig;
+    {
+        JsonValue tree = JSON::JsonDecode(TREE_TEXT);
+        ASSERT_TRUE(tree.IsObject());
+        const JsonValue& view = tree;
+        expectedList = Text(*view.Find("list"));
+        expectedBig = Text(*view.Find("big"));
+        copied = *view.Find("id");
+        listCopy = *view.Find("list");
+        moved = std::move(*tree.Find("big"));
+        arrayMoved = std::move(*tree.Find("list")->GetArray());
+        bigMoved = moved;
+    }
+    // The tree is gone: what was taken from it stands on its own.
+    EXPECT_EQ(copied.AsString(), "a text well past the short-text buffer");
+    EXPECT_EQ(Text(listCopy), expectedList);
+    EXPECT_EQ(Text(JsonValue(arrayMoved)), expectedList);
+    EXPECT_EQ(Text(moved), expectedBig);
+    EXPECT_EQ(bigMoved.Find("a long key in the large object, hashed")->AsString(), "x");
+    EXPECT_EQ(moved.Find("k12")->AsString(), "twelve and then some more");
+
+    // Moving the root moves the tree itself: what was found in it stays put.
+    JsonValue tree = JSON::JsonDecode(TREE_TEXT);
+    const JsonValue* inner = static_cast<const JsonValue&>(tree).Find("big")->Find("k12");
+    JsonValue root = std::move(tree);
+    EXPECT_EQ(static_cast<const JsonValue&>(root).Find("big")->Find("k12"), inner);
+    tree = std::move(root);
+    EXPECT_EQ(inner->AsString(), "twelve and then some more");
+
+    // A cut tree fails without keeping or losing anything it built.
+    const std::string text = TREE_TEXT;
+    for (size_t n = 1; n < text.size(); n += 7) EXPECT_TRUE(JSON::JsonDecode(std::string_view(text).substr(0, n)).IsNull());
+}
+
+// The same changes made to a decoded tree and to a copy built on the heap
+// give the same text; the sanitizers watch what each releases.
+TEST(JsonDecodedTree, TakesChangesLikeABuiltTree) {
+    using Change = void (*)(JsonValue&);
+    const std::pair<const char*, Change> changes[] = {
+        {"replace a long text by a number", [](JsonValue& t) { *t.Find("id") = 5; }},
+        {"replace a number by a long text", [](JsonValue& t) { (*t.GetObject())["n"] = std::string(40, 'n'); }},
+        {"grow an array past its block",
+         [](JsonValue& t) {
+             for (int i = 0; i < 20; ++i) t.Find("list")->GetArray()->push_back(std::string(20 + i, 'a'));
+         }},
+        {"grow an object past its block",
+         [](JsonValue& t) {
+             for (int i = 0; i < 20; ++i) t.GetObject()->Set("added key number " + std::to_string(i), JsonArray{i});
+         }},
+        {"erase members of a large object",
+         [](JsonValue& t) {
+             t.Find("big")->GetObject()->Erase("k0");
+             t.Find("big")->GetObject()->Erase("a long key in the large object, hashed");
+         }},
+        {"erase and insert items", [](JsonValue& t) {
+             JsonArray& list = *t.Find("list")->GetArray();
+             list.erase(list.begin() + 1);
+             list.insert(list.begin(), JsonValue("a text put first, long enough"));
+         }},
+        {"a part replaces its parent", [](JsonValue& t) { t = *t.Find("big"); }},
+        {"a part moved over its parent", [](JsonValue& t) { t = std::move(*t.Find("list")); }},
+        {"a part moved over a sibling", [](JsonValue& t) { *t.Find("id") = std::move(*t.Find("big")); }},
+        {"the object assigned from another decoded one",
+         [](JsonValue& t) { *t.Find("big")->GetObject() = *JSON::JsonDecode(R"({"z":"zz"})").GetObject(); }},
+        {"cleared", [](JsonValue& t) {
+             t.Find("list")->GetArray()->clear();
+             t.GetObject()->Clear();
+             t.GetObject()->Set("after", "the clear, a long text again");
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        JsonValue decoded = JSON::JsonDecode(TREE_TEXT);
+        JsonValue built = static_cast<const JsonValue&>(decoded);  // a copy is built on the heap
+        change(decoded);
+        change(built);
+        EXPECT_EQ(Text(decoded), Text(built)) << what;
+        EXPECT_EQ(decoded, built) << what;
+    }
 }
