@@ -88,28 +88,16 @@ constexpr long double EXACT_WIDE_POWERS[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  
                                              1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 #endif
 
-// The float of a plain decimal text ("-12.375", digits with an optional
-// point, no exponent) when it can be had exactly without the full parser.
+// The float of a plain decimal text ("-12.375": digits, a point, digits;
+// no exponent) when it can be had exactly without the full parser.
 // The digits as an integer and the power of ten are both exact in a double
 // (up to 2^53 and 10^22) or else in the extended format (19 digits, 10^27),
 // so one division gives the correctly rounded wide value; when that value
 // is not on a midpoint between two floats, rounding it to a float gives
 // what rounding the text would. Anything else is left to the full parser.
-bool PlainFloat(const char* p, const char* end, float& out) {
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    uint64_t mantissa = 0;
-    const char* start = p;
-    while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-    size_t digits = static_cast<size_t>(p - start);
-    size_t fraction = 0;
-    if (p < end && *p == '.') {
-        const char* first = ++p;
-        while (p < end && *p >= '0' && *p <= '9') mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-        fraction = static_cast<size_t>(p - first);
-        digits += fraction;
-    }
-    if (p != end || digits == 0 || digits > 19) return false;
+// `mantissa` holds the text's digits (at most 19 of them), `fraction` of
+// them after the point.
+bool PlainFloat(uint64_t mantissa, size_t fraction, bool negative, float& out) {
     constexpr auto least = std::numeric_limits<float>::min();
     constexpr auto most = std::numeric_limits<float>::max();
     float f = 0;
@@ -463,7 +451,44 @@ private:
 
     // The number's text is the run of number characters; one with ".", "e"
     // or "E" is a float, the rest integers typed by their length.
+    static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+    static bool IsNumberChar(char c) {
+        return IsDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    }
+
     bool ParseNumber(Raw& out) {
+        // The common forms in one pass: "-123" and "-12.375" with at most 18
+        // (19) digits. Everything else takes the general path below.
+        {
+            const char* p = m_p;
+            const bool negative = *p == '-';
+            if (negative) ++p;
+            const char* digits = p;
+            uint64_t mantissa = 0;
+            while (p < m_end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+            const size_t whole = static_cast<size_t>(p - digits);
+            if (p == m_end || !IsNumberChar(*p)) {
+                if (whole > 0 && whole <= 18) {
+                    const size_t length = static_cast<size_t>(p - m_p);
+                    const int64_t v = negative ? -static_cast<int64_t>(mantissa) : static_cast<int64_t>(mantissa);
+                    m_p = p;
+                    if (length <= 9 || (length <= 11 && v >= -INT32_MAX && v <= INT32_MAX)) SetInt(out, static_cast<int32_t>(v));
+                    else SetLong(out, v);
+                    return true;
+                }
+            } else if (*p == '.') {
+                const char* fractionStart = ++p;
+                while (p < m_end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+                const size_t fraction = static_cast<size_t>(p - fractionStart);
+                float f = 0;
+                if ((p == m_end || !IsNumberChar(*p)) && whole + fraction > 0 && whole + fraction <= 19 &&
+                    PlainFloat(mantissa, fraction, negative, f)) {
+                    m_p = p;
+                    SetFloat(out, f);
+                    return true;
+                }
+            }
+        }
         const char* first = m_p;
         bool isFloat = false;
         bool plain = true;  // an optional '-' then digits only
@@ -481,10 +506,6 @@ private:
         const size_t length = static_cast<size_t>(last - first);
         if (isFloat) {
             float f = 0;
-            if (PlainFloat(first, last, f)) {
-                SetFloat(out, f);
-                return true;
-            }
             auto [p, ec] = std::from_chars(first, last, f);
             if (ec == std::errc::result_out_of_range && p == last && IsUnderflow({first, length})) {
                 SetFloat(out, *first == '-' ? -0.0f : 0.0f);

@@ -120,7 +120,7 @@ struct JsonAccess {
 
     // Whether a text keeps its bytes in a block of its own.
     static bool OnHeap(const std::string& s) { return s.capacity() > SHORT_TEXT; }
-    static constexpr size_t SHORT_TEXT = std::string().capacity();
+    static inline const size_t SHORT_TEXT = std::string().capacity();
     // Releases a decoded tree that nothing has written to: what its arena
     // noted, then the chunks.
     static void ReleaseUnwritten(JsonArena* arena) noexcept;
