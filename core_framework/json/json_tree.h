@@ -117,6 +117,10 @@ struct JsonAccess {
     static JsonValue& AddItem(JsonArray& array);
     static Raw CloseArray(JsonArray& array);
     static void Abandon(const Open& open) noexcept;
+    // Gives back what a value being read owns outside the arena, leaving
+    // its texts and objects in place and empty: the arena's notes of them
+    // stay valid for when the tree is released.
+    static void Empty(const Raw& raw) noexcept;
 
     // Whether a text keeps its bytes in a block of its own.
     static bool OnHeap(const std::string& s) { return s.capacity() > SHORT_TEXT; }

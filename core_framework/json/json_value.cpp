@@ -591,6 +591,24 @@ void JsonObject::EnsureIndex() {
 
 void JsonObject::DropIndex() noexcept { m_index.reset(); }
 
+void JsonAccess::Empty(const Raw& raw) noexcept {
+    switch (raw.type) {
+        case Type::String: std::string().swap(*raw.u.s); break;
+        case Type::Array:
+            for (JsonValue& item : *raw.u.a) Empty(RawOf(item));
+            break;
+        case Type::Object:
+            for (size_t i = 0; i < raw.u.o->m_size; ++i) {
+                JsonMember& m = raw.u.o->m_members[i];
+                std::string().swap(m.key);
+                Empty(RawOf(m.value));
+            }
+            raw.u.o->DropIndex();
+            break;
+        default: break;
+    }
+}
+
 JsonObject* JsonAccess::OpenObject(JsonArena& arena, size_t reserve) {
     static_assert(sizeof(JsonObject) % alignof(JsonMember) == 0);
     char* block = static_cast<char*>(arena.Allocate(sizeof(JsonObject) + reserve * sizeof(JsonMember)));
@@ -614,10 +632,11 @@ JsonAccess::Raw JsonAccess::CloseObject(JsonArena& arena, JsonObject& o) {
     JsonMember* members = o.m_members;
     const size_t count = o.m_size;
     // Member `from` goes: its value over member `to`'s (whose old value is
-    // destroyed), its key with it.
+    // emptied, not destroyed: the arena may have noted its parts), its key
+    // with it.
     const auto replace = [&](size_t to, size_t from) {
         Raw& slot = RawOf(members[to].value);
-        Destroy(slot);
+        Empty(slot);
         slot = RawOf(members[from].value);
         RawOf(members[from].value) = Raw{};
         members[from].~JsonMember();

@@ -228,6 +228,9 @@ TEST(JsonReader, IsLenientWhereStoredDataReliesOnIt) {
         {"[1] trailing text", "[1]"},
         {"nullx", "null"},
         {R"({"a":1,"b":2,"a":3})", R"({"a":3, "b":2})"},  // the last value, first place
+        // The values a repeated key replaces are let go of, whatever they hold.
+        {R"({"a":"a text well past the short buffer","a":{"a key well past the short buffer":["and a text past it"]},"a":1})",
+         R"({"a":1})"},
         {R"("a\qb")", R"("ab")"},                           // unknown escape drops both
         {R"("\/\"\\\b\f\n\r\t")", R"("/\"\\\b\f\n\r\t")"},
         {R"("\u00E9\u00e9")", R"("\u00e9\u00e9")"},
@@ -245,13 +248,14 @@ TEST(JsonReader, IsLenientWhereStoredDataReliesOnIt) {
     // A repeated key in a large object also keeps the last value in the first place.
     std::string big = "{";
     for (int i = 0; i < 30; ++i) big += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
-    big += "\"k3\":\"last\"}";
+    big += "\"k3\":\"last\", \"k4\":\"a text well past the short buffer\", \"k4\":[\"another one past it\"]}";
     const JsonValue decoded = JSON::JsonDecode(big);
     ASSERT_TRUE(decoded.IsObject());
     EXPECT_EQ(decoded.GetObject()->Size(), 30u);
     EXPECT_EQ(decoded.GetObject()->Members()[3].key, "k3");
     EXPECT_EQ(decoded.Find("k3")->AsString(), "last");
     EXPECT_EQ(decoded.Find("k29")->AsInt(), 29);
+    EXPECT_EQ(decoded.Find("k4")->GetArray()->at(0).AsString(), "another one past it");
 
     // Decoded text is UTF-8.
     EXPECT_EQ(JSON::JsonDecode(R"("\ud83d\ude00\u00e9")").AsString(), "\xf0\x9f\x98\x80\xc3\xa9");
