@@ -23,6 +23,10 @@
 //   co_await handle    continues once that running routine has ended
 //   co_await ThisFrame{}  does not wait: answers the frame time of the
 //                      scheduler running the routine (nullptr outside one)
+//   co_await InBatch{batch, entry}  hands the routine's remaining steps to
+//                      a RoutineBatch that runs them with others of its kind
+//                      over its own arrays (routine_batch.h)
+//   co_await ThisScheduler{}  does not wait: the scheduler running it
 //   co_await EveryFrame{step, context}  from the next frame on, where a
 //                      NextFrame wait would resume, the scheduler calls
 //                      step(context) in the routine's place, once a frame;
@@ -76,6 +80,15 @@ public:
     std::function<bool()> predicate;
 };
 struct ThisFrame {};
+struct ThisScheduler {};
+class RoutineBatch;
+struct InBatch {
+    RoutineBatch* batch = nullptr;
+    void* entry = nullptr;  // what the batch takes the entry's data from
+};
+// What a co_await InBatch answers: the batch did not take the entry (the
+// routine steps itself), the entry's steps are over, or its target went.
+enum class BatchEnd : uint8_t { Refused, Over, Gone };
 struct EveryFrame {
     bool (*step)(void* context) = nullptr;
     void* context = nullptr;
@@ -87,7 +100,7 @@ class RoutineScheduler;
 class FrameTime;
 struct RoutineState;
 
-enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, FixedStep, Until, Routine, EveryFrame };
+enum class RoutineWait : uint8_t { None, NextFrame, ScaledTime, RealTime, EndOfFrame, FixedStep, Until, Routine, EveryFrame, Batch };
 
 class Routine {
 public:
@@ -159,6 +172,9 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::weak_ptr<RoutineState> waitOn;  // the routine this one awaits
     std::weak_ptr<RoutineState> waiter;  // the routine awaiting this one
     uint64_t order = 0;   // start order: routines due together resume in it
+    RoutineBatch* batch = nullptr;  // the batch stepping it (a Batch wait)
+    size_t batchIndex = 0;
+    BatchEnd batchEnd = BatchEnd::Refused;
 };
 
 struct Routine::promise_type {
@@ -205,6 +221,20 @@ struct Routine::promise_type {
         const FrameTime* await_resume() const noexcept { return time; }
     };
     TimeAwaiter await_transform(ThisFrame);
+    struct SchedulerAwaiter {
+        RoutineScheduler* scheduler;
+        bool await_ready() const noexcept { return true; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        RoutineScheduler* await_resume() const noexcept { return scheduler; }
+    };
+    SchedulerAwaiter await_transform(ThisScheduler) { return {state ? state->scheduler : nullptr}; }
+    struct BatchAwaiter {
+        RoutineState* state;  // null when the batch refused the entry
+        bool await_ready() const noexcept { return state == nullptr; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        BatchEnd await_resume() const noexcept { return state ? state->batchEnd : BatchEnd::Refused; }
+    };
+    BatchAwaiter await_transform(InBatch in);
     ChildAwaiter await_transform(Routine&& child) { return ChildAwaiter{this, std::move(child)}; }
 };
 

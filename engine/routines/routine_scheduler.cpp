@@ -74,6 +74,12 @@ Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(EveryF
     return WaitAwaiter{this};
 }
 
+Routine::promise_type::BatchAwaiter Routine::promise_type::await_transform(InBatch in) {
+    RoutineScheduler* s = SchedulerOf(*this);
+    if (!s || !in.batch || !s->AddToBatch(*state, *in.batch, in.entry)) return {nullptr};
+    return {state};
+}
+
 Routine::promise_type::WaitAwaiter Routine::promise_type::await_transform(const RoutineHandle& other) {
     if (auto* s = SchedulerOf(*this)) {
         s->RecordWait(*state, RoutineWait::Routine);
@@ -150,7 +156,8 @@ void RoutineScheduler::Unlisted(const RoutineState&, uint8_t lists) {
 
 int RoutineScheduler::ListOf(RoutineWait wait) {
     switch (wait) {
-        case RoutineWait::None: return -1;
+        case RoutineWait::None:
+        case RoutineWait::Batch: return -1;
         case RoutineWait::FixedStep: return 1;
         case RoutineWait::EndOfFrame: return 2;
         default: return 0;
@@ -217,6 +224,88 @@ void LogRoutineError(const std::exception_ptr& error) {
 }
 }  // namespace
 
+// ---- batches -----------------------------------------------------------------
+
+bool RoutineScheduler::AddToBatch(RoutineState& state, RoutineBatch& batch, void* entry) {
+    if (batch.m_scheduler != this) return false;
+    // The batch's entries stay in start order, so that a pass can walk them
+    // beside the other routines.
+    if (!batch.m_order.empty() && batch.m_order.back() > state.order) return false;
+    if (!batch.Take(entry)) return false;
+    RecordWait(state, RoutineWait::Batch);
+    state.batch = &batch;
+    state.batchIndex = batch.m_states.size();
+    batch.m_order.push_back(state.order);
+    batch.m_frame.push_back(m_time.FrameCount());
+    batch.m_states.push_back(&state);
+    batch.m_owners.push_back(state.hasOwner ? state.ownerLife : std::weak_ptr<const void>{});
+    batch.m_hasOwner.push_back(state.hasOwner ? 1 : 0);
+    return true;
+}
+
+void RoutineScheduler::EndBatchEntry(RoutineState& state) {
+    RoutineBatch& batch = *state.batch;
+    const size_t index = state.batchIndex;
+    state.batch = nullptr;
+    batch.m_states[index] = nullptr;
+    ++batch.m_ended;
+    m_needsCompact = true;
+    batch.Release(index);
+}
+
+void RoutineScheduler::CompactBatch(RoutineBatch& batch) {
+    const size_t count = batch.m_states.size();
+    m_keep.resize(count);
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        RoutineState* s = batch.m_states[i];
+        m_keep[i] = s != nullptr;
+        if (!s) continue;
+        if (kept != i) {
+            batch.m_order[kept] = batch.m_order[i];
+            batch.m_frame[kept] = batch.m_frame[i];
+            batch.m_states[kept] = s;
+            batch.m_owners[kept] = std::move(batch.m_owners[i]);
+            batch.m_hasOwner[kept] = batch.m_hasOwner[i];
+        }
+        s->batchIndex = kept++;
+    }
+    batch.m_order.resize(kept);
+    batch.m_frame.resize(kept);
+    batch.m_states.resize(kept);
+    batch.m_owners.resize(kept);
+    batch.m_hasOwner.resize(kept);
+    batch.Compact(m_keep);
+    batch.m_ended = 0;
+}
+
+bool RoutineBatch::IsLive(size_t index) {
+    RoutineState* s = m_states[index];
+    if (!s) return false;
+    if (m_hasOwner[index] && m_owners[index].expired()) {
+        m_scheduler->StopState(*s);
+        return false;
+    }
+    return true;
+}
+
+void RoutineBatch::Finish(size_t index, BatchEnd end) {
+    RoutineState* s = m_states[index];
+    if (!s) return;
+    m_states[index] = nullptr;
+    ++m_ended;
+    m_scheduler->m_needsCompact = true;
+    s->batch = nullptr;
+    s->batchEnd = end;
+    s->wait = RoutineWait::None;
+    m_scheduler->Resume(*s);
+}
+
+void RoutineBatch::Fail(size_t index, std::exception_ptr error) {
+    LogRoutineError(error);
+    if (RoutineState* s = m_states[index]) m_scheduler->StopState(*s);
+}
+
 // One EveryFrame step in the routine's place; its last one resumes it.
 void RoutineScheduler::Step(RoutineState& state) {
     state.running = true;
@@ -274,6 +363,7 @@ void RoutineScheduler::StopState(RoutineState& stateRef) {
     state->done = true;
     state->predicate = nullptr;
     state->step = nullptr;
+    if (state->batch) EndBatchEntry(*state);
     Unlisted(*state, state->listed);
     auto handle = std::exchange(state->handle, {});
     if (handle) handle.destroy();  // runs the destructors of its locals, no further steps
@@ -314,7 +404,8 @@ bool RoutineScheduler::Ready(const RoutineState& s, Phase phase) const {
     constexpr double SLACK = 1e-6;
     const int64_t frame = m_time.FrameCount();
     switch (s.wait) {
-        case RoutineWait::None: return false;
+        case RoutineWait::None:
+        case RoutineWait::Batch: return false;
         case RoutineWait::NextFrame:
         case RoutineWait::EveryFrame: return phase == Phase::Main && frame > s.frame;
         case RoutineWait::ScaledTime: return phase == Phase::Main && frame > s.frame && m_time.SinceStart() + SLACK >= s.target;
@@ -347,8 +438,50 @@ void RoutineScheduler::Pass(Phase phase) {
     // Reads ahead: the routines of a list live in separate blocks, and a
     // visit is short next to waiting for one from memory. The state first,
     // then (once it has come) the frame or step state it points to.
+    // The batches' entries due now (added before this frame) are walked
+    // beside the list, in start order: each stretch of a batch that no other
+    // routine's turn falls into runs as one. Not in a nested main pass: the
+    // outer one steps them.
+    struct Walk {
+        RoutineBatch* batch;
+        size_t at;
+        size_t end;
+    };
+    Walk walks[MAX_BATCHES];
+    size_t walkCount = 0;
+    if (phase == Phase::Main && m_listWalks[list] == 1)
+        for (BatchSlot& slot : m_batches) {
+            RoutineBatch& b = *slot.batch;
+            const auto due = std::lower_bound(b.m_frame.begin(), b.m_frame.end(), frame);
+            if (due != b.m_frame.begin()) walks[walkCount++] = {&b, 0, static_cast<size_t>(due - b.m_frame.begin())};
+        }
     constexpr size_t AHEAD = 16;
-    for (size_t i = 0; i < states.size(); ++i) {
+    for (size_t i = 0;;) {
+        const bool listed = i < states.size();
+        if (walkCount > 0) {
+            uint64_t limit = listed ? states[i]->order : UINT64_MAX;
+            Walk* first = nullptr;
+            for (size_t w = 0; w < walkCount; ++w) {
+                Walk& k = walks[w];
+                if (k.at < k.end && k.batch->m_order[k.at] < limit &&
+                    (!first || k.batch->m_order[k.at] < first->batch->m_order[first->at]))
+                    first = &k;
+            }
+            if (first) {
+                for (size_t w = 0; w < walkCount; ++w) {
+                    const Walk& k = walks[w];
+                    if (&k != first && k.at < k.end) limit = std::min(limit, k.batch->m_order[k.at]);
+                }
+                const std::vector<uint64_t>& order = first->batch->m_order;
+                const size_t from = first->at;
+                const auto upTo = std::lower_bound(order.begin() + static_cast<std::ptrdiff_t>(from),
+                                                   order.begin() + static_cast<std::ptrdiff_t>(first->end), limit);
+                first->at = static_cast<size_t>(upTo - order.begin());
+                first->batch->Run(from, first->at, m_time);
+                continue;
+            }
+        }
+        if (!listed) break;
         if (i + AHEAD < states.size()) {
             const char* ahead = reinterpret_cast<const char*>(states[i + AHEAD]);
             __builtin_prefetch(ahead);
@@ -360,18 +493,8 @@ void RoutineScheduler::Pass(Phase phase) {
             __builtin_prefetch(body);
             __builtin_prefetch(body + 64);
         }
-        RoutineState& s = *states[i];
-        if (s.done || s.running || ListOf(s.wait) != list) continue;
-        if (s.hasOwner && s.ownerLife.expired()) {
-            StopState(s);
-            continue;
-        }
-        if (s.wait == RoutineWait::EveryFrame) {
-            if (phase == Phase::Main && frame > s.frame) Step(s);
-            continue;
-        }
-        if (!Ready(s, phase)) continue;
-        Resume(s);
+        Visit(*states[i], phase, list, frame);
+        ++i;
     }
     --m_listWalks[list];
     --m_passDepth;
@@ -383,11 +506,31 @@ void RoutineScheduler::Pass(Phase phase) {
     }
 }
 
+void RoutineScheduler::Visit(RoutineState& s, Phase phase, int list, int64_t frame) {
+    if (s.done || s.running || ListOf(s.wait) != list) return;
+    if (s.hasOwner && s.ownerLife.expired()) {
+        StopState(s);
+        return;
+    }
+    if (s.wait == RoutineWait::EveryFrame) {
+        if (phase == Phase::Main && frame > s.frame) Step(s);
+        return;
+    }
+    if (!Ready(s, phase)) return;
+    Resume(s);
+}
+
 void RoutineScheduler::Compact() {
     for (int list = 0; list < LIST_COUNT; ++list) {
         if (m_listWalks[list] > 0) return;  // a pass still walks it: later
     }
     for (int list = 0; list < LIST_COUNT; ++list) CompactList(list);
+    // A batch is compacted once an eighth of it has ended: ended entries
+    // cost a look each frame, a compaction a move of every entry.
+    for (BatchSlot& slot : m_batches) {
+        RoutineBatch& b = *slot.batch;
+        if (b.m_ended > 0 && b.m_ended * 8 >= b.m_states.size()) CompactBatch(b);
+    }
     m_states.erase(std::remove_if(m_states.begin(), m_states.end(), [](const auto& s) { return s->done; }),
                    m_states.end());
     m_needsCompact = false;

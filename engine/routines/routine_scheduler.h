@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/routines/routine.h"
+#include "engine/routines/routine_batch.h"
 
 namespace engine {
 
@@ -34,6 +35,21 @@ public:
     void ResumeEndOfFrame();
 
     size_t RunningCount() const;
+    // The scheduler's batch of kind B, made on first use (at most
+    // MAX_BATCHES kinds; beyond them nullptr, and routines step themselves).
+    template <class B>
+    B* Batch() {
+        static const char kind = 0;
+        for (auto& b : m_batches)
+            if (b.kind == &kind) return static_cast<B*>(b.batch.get());
+        if (m_batches.size() >= MAX_BATCHES) return nullptr;
+        auto batch = std::make_unique<B>();
+        batch->m_scheduler = this;
+        B* made = batch.get();
+        m_batches.push_back({&kind, std::move(batch)});
+        return made;
+    }
+    static constexpr size_t MAX_BATCHES = 8;
     const FrameTime& Time() const { return m_time; }
     // Expires with the scheduler, for owners that may outlive it.
     std::weak_ptr<const void> LifeToken() const { return m_life; }
@@ -41,6 +57,7 @@ public:
 private:
     friend struct Routine::promise_type;
     friend class RoutineHandle;
+    friend class RoutineBatch;
     enum class Phase { Idle, Main, Fixed, EndOfFrame };
 
     // States stay alive while a pass may still read them: m_states holds
@@ -55,6 +72,10 @@ private:
     bool Ready(const RoutineState& state, Phase phase) const;
     void Pass(Phase phase);
     void Compact();
+    void Visit(RoutineState& s, Phase phase, int list, int64_t frame);
+    bool AddToBatch(RoutineState& state, RoutineBatch& batch, void* entry);
+    void EndBatchEntry(RoutineState& state);
+    void CompactBatch(RoutineBatch& batch);
     // Phase lists: each holds the routines waiting for its phase (and, until
     // the next compaction, ones that stopped waiting for it), in start order.
     static int ListOf(RoutineWait wait);
@@ -69,6 +90,12 @@ private:
     int m_listWalks[LIST_COUNT] = {};  // passes walking each list right now
     bool m_listStale[LIST_COUNT] = {};  // holds routines no longer waiting for it
     std::vector<std::shared_ptr<RoutineState>> m_retired;
+    struct BatchSlot {
+        const void* kind;
+        std::unique_ptr<RoutineBatch> batch;
+    };
+    std::vector<BatchSlot> m_batches;
+    std::vector<uint8_t> m_keep;  // compaction scratch, kept
     uint64_t m_nextOrder = 0;
     Phase m_phase = Phase::Idle;
     int m_passDepth = 0;

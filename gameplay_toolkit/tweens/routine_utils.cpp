@@ -13,6 +13,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/routines/routine_scheduler.h"
+#include "gameplay_toolkit/tweens/float_tween_batch.h"
 
 namespace BRGameplay {
 
@@ -134,6 +136,67 @@ struct AliveBy {
     RoutineUtils::AliveCheck check;
     bool operator()() const { return !check || check(); }
 };
+
+// A float tween: its first step in the routine, then its steps in the
+// scheduler's float tween batch (or, when the batch cannot take it, in the
+// routine's place as the other tweens do).
+struct FloatApply {
+    RoutineUtils::FloatCallback callback;
+    void operator()(const float& v) const {
+        if (callback) callback(v);
+    }
+};
+
+Routine FloatTween(float start, float end, float duration, BREase::EaseFunction ease,
+                   RoutineUtils::FloatCallback valueChanged, RoutineUtils::Callback finishedCallback, bool clamp,
+                   bool unscaledTime, RoutineUtils::AliveCheck alive) {
+    ease = OrLinear(std::move(ease));
+    float (*const* plain)(float) = ease.template target<float (*)(float)>();
+    const engine::FrameTime* time = co_await engine::ThisFrame{};
+    engine::RoutineScheduler* scheduler = co_await engine::ThisScheduler{};
+    TweenSteps<float, FloatApply, AliveBy> steps{.duration = duration,
+                                                 .time = time,
+                                                 .plainEase = plain ? *plain : nullptr,
+                                                 .clamp = clamp,
+                                                 .unscaledTime = unscaledTime,
+                                                 .instant = !(duration > 0.0f),
+                                                 .start = start,
+                                                 .end = end,
+                                                 .apply = FloatApply{std::move(valueChanged)},
+                                                 .alive = AliveBy{std::move(alive)},
+                                                 .ease = std::move(ease)};
+    if (steps.Step()) {
+        engine::BatchEnd handedOver = engine::BatchEnd::Refused;
+        if (FloatTweenBatch* batch = scheduler ? scheduler->Batch<FloatTweenBatch>() : nullptr) {
+            FloatTweenBatch::Entry entry{.elapsed = steps.elapsed,
+                                         .duration = steps.duration,
+                                         .start = steps.start,
+                                         .end = steps.end,
+                                         .plainEase = steps.plainEase,
+                                         .ease = std::move(steps.ease),
+                                         .clamp = steps.clamp,
+                                         .unscaledTime = steps.unscaledTime,
+                                         .instant = steps.instant,
+                                         .stepped = steps.stepped,
+                                         .valueChanged = std::move(steps.apply.callback),
+                                         .alive = std::move(steps.alive.check)};
+            handedOver = co_await engine::InBatch{batch, &entry};
+            if (handedOver == engine::BatchEnd::Refused) {
+                steps.ease = std::move(entry.ease);
+                steps.apply.callback = std::move(entry.valueChanged);
+                steps.alive.check = std::move(entry.alive);
+            }
+        }
+        if (handedOver == engine::BatchEnd::Gone) co_return;
+        if (handedOver == engine::BatchEnd::Over) {
+            if (finishedCallback) finishedCallback();
+            co_return;
+        }
+        co_await engine::EveryFrame{&decltype(steps)::StepOf, &steps};
+    }
+    if (steps.gone || !steps.alive()) co_return;
+    if (finishedCallback) finishedCallback();
+}
 
 struct TransformAlive {
     Ref<Transform> transform;
@@ -259,23 +322,15 @@ Routine RoutineUtils::RotateToInternal(Ref<Transform> transform, Vector3 targetR
 Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
                                         FloatCallback valueChangedCallback, Callback finishedCallback,
                                         BREase::EaseFunction ease, bool clamp, bool unscaledTime) {
-    return DurationTween<float>(
-        startValue, endValue, duration, std::move(ease),
-        [cb = std::move(valueChangedCallback)](const float& v) {
-            if (cb) cb(v);
-        },
-        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AlwaysAlive{});
+    return FloatTween(startValue, endValue, duration, std::move(ease), std::move(valueChangedCallback),
+                      std::move(finishedCallback), clamp, unscaledTime, {});
 }
 
 Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
                                         FloatCallback valueChangedCallback, Callback finishedCallback,
                                         BREase::EaseFunction ease, bool clamp, bool unscaledTime, AliveCheck alive) {
-    return DurationTween<float>(
-        startValue, endValue, duration, std::move(ease),
-        [cb = std::move(valueChangedCallback)](const float& v) {
-            if (cb) cb(v);
-        },
-        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AliveBy{std::move(alive)});
+    return FloatTween(startValue, endValue, duration, std::move(ease), std::move(valueChangedCallback),
+                      std::move(finishedCallback), clamp, unscaledTime, std::move(alive));
 }
 
 Routine RoutineUtils::LerpVectorInternal(Vector3 startValue, Vector3 endValue, float duration,
