@@ -4,7 +4,6 @@
 // once, or frames later from a routine); the call names its caller, file
 // and line to the delegate, which the registry's node for that test is.
 
-#include <source_location>
 #include <string_view>
 
 namespace BRCore::UnitTest {
@@ -20,14 +19,16 @@ public:
 
     void Initialise(IDelegate* delegate) { m_delegate = delegate; }
 
-    // Without a delegate these do nothing.
-    void Success(std::source_location caller = std::source_location::current()) {
-        if (m_delegate)
-            m_delegate->OnSuccess(caller.function_name(), caller.file_name(), static_cast<int>(caller.line()));
+    // Without a delegate these do nothing. The caller is taken from the
+    // compiler's builtins rather than std::source_location, which not every
+    // toolchain we build with (clang with this libstdc++) provides.
+    void Success(const char* callerName = __builtin_FUNCTION(), const char* callerPath = __builtin_FILE(),
+                 int callerLineNumber = __builtin_LINE()) {
+        if (m_delegate) m_delegate->OnSuccess(callerName, callerPath, callerLineNumber);
     }
-    void Failed(std::source_location caller = std::source_location::current()) {
-        if (m_delegate)
-            m_delegate->OnFailure(caller.function_name(), caller.file_name(), static_cast<int>(caller.line()));
+    void Failed(const char* callerName = __builtin_FUNCTION(), const char* callerPath = __builtin_FILE(),
+                int callerLineNumber = __builtin_LINE()) {
+        if (m_delegate) m_delegate->OnFailure(callerName, callerPath, callerLineNumber);
     }
 
     IDelegate* m_delegate = nullptr;
