@@ -12,8 +12,12 @@
 // first frame (for a stage that loaded in the same frame).
 //
 // Level banner, once per level: unless "_intro_level_completed" is saved
-// for the level, the banner reads "Level <n>" (n from 1), plays "Appear",
-// waits LEVEL_DELAY seconds, plays "Disappear" and saves the flag.
+// for the level, the banner reads "Level <n>" (n from 1; the localised text
+// LEVEL_TEXT_KEY with n as its argument), plays "Appear", waits LEVEL_DELAY
+// seconds, plays "Disappear" and saves the flag. The banner's clip keeps it
+// hidden until it appears, so a level whose banner was shown starts its
+// later stages without it. Without a banner animator the flag is saved at
+// once.
 
 #include <string_view>
 
@@ -37,6 +41,7 @@ public:
     static constexpr std::string_view ANIM_DISAPPEAR = "Disappear";
     static constexpr float FTUE_DELAY_HOLD = 2.0f;
     static constexpr float LEVEL_DELAY = 2.0f;
+    static constexpr std::string_view LEVEL_TEXT_KEY = "GameScreen.Level";
 
     void Reflect(engine::Fields& f) override;
     void OnCreated() override;

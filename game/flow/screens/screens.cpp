@@ -1,3 +1,4 @@
+#include "core_framework/facades/brelvo.h"
 #include "core_framework/facades/umbrella.h"
 #include "engine/content/fields.h"
 #include "engine/core/engine.h"
@@ -146,7 +147,8 @@ void GameScreen::ShowLevelBanner() {
     if (HybridSaveManager::GetBool(HybridSaveManager::INTRO_LEVEL_COMPLETED, false)) return;
     auto* gameCore = BRCore::Umbrella::GameCore();
     const int level = gameCore ? gameCore->ProgressManager().GetCurrentLevel() : 0;
-    if (engine::TextLabel* text = m_levelText.Get()) text->SetText("Level " + std::to_string(level + 1));
+    if (engine::TextLabel* text = m_levelText.Get())
+        text->SetText(Brelvo::GetLocalisedText(std::string(LEVEL_TEXT_KEY), {std::to_string(level + 1)}));
     BRGameplay::AnimatorHelper* banner = m_levelAnimator.Get();
     if (!banner) {
         HybridSaveManager::SaveBool(HybridSaveManager::INTRO_LEVEL_COMPLETED, true);

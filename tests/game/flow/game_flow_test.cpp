@@ -17,6 +17,7 @@
 #include "engine/register_types.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text_label.h"
 #include "game/events/gameplay_events.h"
 #include "game/events/hybrid_save_manager.h"
 #include "game/flow/game_manager.h"
@@ -27,6 +28,7 @@
 #include "game/flow/screens/start_screen.h"
 #include "game/player/player_input.h"
 #include "game/register_types.h"
+#include "gameplay_toolkit/animation/animator_helper.h"
 #include "gameplay_toolkit/input/virtual_joystick.h"
 #include "gameplay_toolkit/levels/scene_handler.h"
 #include "gameplay_toolkit/register_types.h"
@@ -178,6 +180,69 @@ TEST_F(GameFlowTest, AFingerDraggedOnTheGameScreenSteersThePlayer) {
     Steps(2);
     EXPECT_FALSE(input.IsUsingInput());
     EXPECT_FALSE(visuals->ActiveSelf());
+}
+
+struct BannerTexts : BRCore::ITextManager {
+    std::string GetLocalisedString(const std::string& key) const override {
+        return key == "GameScreen.Level" ? "Level {0}" : "-KEY NOT FOUND-";
+    }
+};
+
+TEST_F(GameFlowTest, TheLevelBannerComesAndGoesOnceALevel) {
+    static BannerTexts texts;  // outlives the fixture's engine
+    BRCore::Umbrella::InitialiseLocalisationUmbrella(&texts);
+    game.SetLevel(2);  // three stages
+    ASSERT_TRUE(game.engine.GetSubsystem<engine::SceneManager>().LoadScene("MainScene"));
+    auto* screen = WaitFor<GameScreen>();
+    ASSERT_NE(screen, nullptr);
+    const engine::Transform* label = screen->GetTransform().Find("LevelLabel");
+    ASSERT_NE(label, nullptr);
+    auto* banner = label->GetObject().GetComponent<BRGameplay::AnimatorHelper>();
+    ASSERT_NE(banner, nullptr) << "the label is the banner";
+
+    // What the banner does, frame by frame: state changes and the saved flag.
+    std::vector<std::string> seen;
+    std::vector<int> at;
+    std::string state = "none";
+    bool saved = false;
+    auto watch = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (banner->GetCurrentStateName() != state && !banner->GetCurrentStateName().empty()) {
+                state = banner->GetCurrentStateName();
+                seen.push_back(state);
+                at.push_back(frame);
+            }
+            if (HybridSaveManager::GetBool(HybridSaveManager::INTRO_LEVEL_COMPLETED) != saved) {
+                saved = !saved;
+                seen.push_back("saved");
+                at.push_back(frame);
+            }
+            game.engine.Step();
+        }
+    };
+    watch(4 * 60);
+    EXPECT_EQ(label->GetObject().GetComponent<engine::TextLabel>()->Text(), "Level 3");
+    ASSERT_EQ(seen, (std::vector<std::string>{"Appear", "Disappear", "saved"}));
+    // Appear (0.3 s), LEVEL_DELAY, then Disappear (0.25 s) before the flag.
+    EXPECT_NEAR(at[1] - at[0], (0.3 + GameScreen::LEVEL_DELAY) * 60, 3);
+    EXPECT_NEAR(at[2] - at[1], 0.25 * 60, 3);
+    EXPECT_NEAR(label->LocalScale().x, 0.0f, 1e-3f) << "gone after Disappear";
+
+    // The next stage of the level: no banner, the label stays hidden.
+    GameManager::Instance()->StageComplete();
+    auto* next = WaitFor<StageCompleteScreen>(2);
+    ASSERT_NE(next, nullptr);
+    Steps(1);
+    next->ResetGame();
+    screen = WaitFor<GameScreen>();
+    ASSERT_NE(screen, nullptr);
+    label = screen->GetTransform().Find("LevelLabel");
+    banner = label->GetObject().GetComponent<BRGameplay::AnimatorHelper>();
+    seen.clear();
+    state = "none";
+    watch(4 * 60);
+    EXPECT_EQ(seen, std::vector<std::string>{});
+    EXPECT_NEAR(label->LocalScale().x, 0.0f, 1e-3f);
 }
 
 }  // namespace
