@@ -226,7 +226,10 @@ void Engine::DestroyComponentNow(Component& c) {
     ForgetDoomed();
     auto& comps = c.GetObject().m_components;
     auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != comps.end()) comps.erase(it);
+    if (it != comps.end()) {
+        comps.erase(it);
+        NoteHierarchyChange();
+    }
 }
 
 void Engine::ProcessDestroyQueue() {

@@ -96,9 +96,10 @@ public:
     void KeepAcrossSceneLoads(SceneObject& object);
     size_t ObjectCount() const { return m_objects.size(); }
     // Grows whenever an object is placed in or taken out of the hierarchy,
-    // moves among its siblings, is renamed or gains a component: whoever
-    // caches what a path or an object's components resolve to compares it
-    // to know when to look again.
+    // moves among its siblings, is renamed or retagged, gains or loses a
+    // component, and when a loaded scene becomes visible to finds: whoever
+    // caches what a path, a find or an object's components resolve to
+    // compares it to know when to look again.
     uint64_t HierarchyVersion() const { return m_hierarchyVersion; }
     void NoteHierarchyChange() { ++m_hierarchyVersion; }
 

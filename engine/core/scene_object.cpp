@@ -19,6 +19,12 @@ void SceneObject::SetName(std::string name) {
     m_engine->NoteHierarchyChange();
 }
 
+void SceneObject::SetTag(std::string tag) {
+    if (m_tag == tag) return;
+    m_tag = std::move(tag);
+    m_engine->NoteHierarchyChange();  // finds by tag (the main camera) look again
+}
+
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component, std::string typeName) {
     Component& c = *component;
     c.m_object = this;
@@ -53,12 +59,23 @@ void SceneObject::RefreshActiveInHierarchy() {
             m_engine->DeactivateComponent(c);
         }
     }
-    // Handles, not pointers: a hook may destroy a sibling at once.
-    std::vector<Ref<SceneObject>> children;
-    children.reserve(m_transform.ChildCount());
-    for (Transform* child : m_transform.Children()) children.emplace_back(&child->GetObject());
-    for (const Ref<SceneObject>& child : children)
+    // Handles, not pointers: a hook may destroy a sibling at once. The first
+    // few live in place, so showing or hiding a small element allocates
+    // nothing.
+    constexpr size_t IN_PLACE = 8;
+    Ref<SceneObject> inPlace[IN_PLACE];
+    std::vector<Ref<SceneObject>> more;
+    const std::vector<Transform*>& list = m_transform.Children();
+    const size_t count = list.size();
+    if (count > IN_PLACE) more.reserve(count - IN_PLACE);
+    for (size_t i = 0; i < count; ++i) {
+        if (i < IN_PLACE) inPlace[i] = Ref<SceneObject>(&list[i]->GetObject());
+        else more.emplace_back(&list[i]->GetObject());
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Ref<SceneObject>& child = i < IN_PLACE ? inPlace[i] : more[i - IN_PLACE];
         if (child && child->GetTransform().Parent() == &m_transform) child->RefreshActiveInHierarchy();
+    }
 }
 
 }  // namespace engine

@@ -26,7 +26,7 @@ public:
     int Layer() const { return m_layer; }
     void SetLayer(int layer) { m_layer = layer; }
     const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
 
     bool ActiveSelf() const { return m_activeSelf; }

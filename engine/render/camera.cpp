@@ -4,6 +4,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/engine.h"
+#include "engine/core/subsystem.h"
 #include "engine/ui/display.h"
 
 namespace engine {
@@ -12,7 +13,24 @@ namespace {
 constexpr float MIN_DEPTH = 1e-6f;
 
 float SafeDepth(float z) { return std::abs(z) < MIN_DEPTH ? (z < 0 ? -MIN_DEPTH : MIN_DEPTH) : z; }
+
+// The camera Main last answered and what the answer rests on: the
+// hierarchy (order, tags, components, scenes becoming findable: the
+// engine's hierarchy version) and which cameras are switched on (bumped
+// here). Main is asked many times a frame (world canvases, hit tests,
+// the player); while neither changes it answers without walking the scenes.
+class MainCameraCache : public Subsystem {
+public:
+    explicit MainCameraCache(Engine&) {}
+    Ref<Camera> answer;
+    uint64_t hierarchyVersion = 0;
+    uint64_t answeredAt = 0;
+    uint64_t enabledChanges = 1;  // never equal to answeredAt before the first answer
+};
 }  // namespace
+
+void Camera::OnEnabled() { ++GetEngine().GetSubsystem<MainCameraCache>().enabledChanges; }
+void Camera::OnDisabled() { ++GetEngine().GetSubsystem<MainCameraCache>().enabledChanges; }
 
 void Camera::SetFieldOfView(float degrees) {
     if (!(degrees > 1e-3f)) degrees = 1e-3f;
@@ -122,8 +140,19 @@ Camera* Camera::Main() {
 }
 
 Camera* Camera::Main(Engine& engine) {
+    MainCameraCache& cache = engine.GetSubsystem<MainCameraCache>();
+    if (cache.hierarchyVersion == engine.HierarchyVersion() && cache.answeredAt == cache.enabledChanges)
+        if (Camera* c = cache.answer.Get()) return c;
+    // "None" is not kept: a scene still loading holds cameras that finds
+    // do not see yet.
+    cache.answer.Reset();
     for (Camera* c : engine.FindAll<Camera>())
-        if (c->IsActiveAndEnabled() && c->GetObject().CompareTag(MAIN_CAMERA_TAG)) return c;
+        if (c->IsActiveAndEnabled() && c->GetObject().CompareTag(MAIN_CAMERA_TAG)) {
+            cache.answer = c;
+            cache.hierarchyVersion = engine.HierarchyVersion();
+            cache.answeredAt = cache.enabledChanges;
+            return c;
+        }
     return nullptr;
 }
 

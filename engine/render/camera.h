@@ -70,6 +70,9 @@ public:
     static Camera* Main();
     static Camera* Main(Engine& engine);
 
+    void OnEnabled() override;
+    void OnDisabled() override;
+
     void Reflect(Fields& fields) override;
 
 private:

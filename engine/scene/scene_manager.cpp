@@ -131,6 +131,7 @@ void SceneManager::Finish(AsyncLoad& load) {
 void SceneManager::Activate(AsyncLoad& load) {
     Scene& scene = *load.m_scene;
     scene.m_loaded = true;
+    m_engine.NoteHierarchyChange();  // its objects are seen by finds from now on
     ++m_activating;
     if (load.m_mode == LoadMode::Single) {
         // Made active first, so that unloading the old active scene does not

@@ -35,10 +35,7 @@ void LayoutTree(SceneObject& object) {
 }  // namespace
 
 float Canvas::ScaleFactor() const {
-    if (!IsRootCanvas()) {
-        const Transform* p = GetTransform().Parent();
-        if (Canvas* root = p ? p->GetObject().GetComponentInParent<Canvas>(true) : nullptr) return root->ScaleFactor();
-    }
+    if (Canvas* parent = ParentCanvas()) return parent->ScaleFactor();
     // A world canvas is laid out in its own units.
     if (m_renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
     float s = 1.0f;
@@ -71,10 +68,7 @@ Vector2 Canvas::Size() const {
 }
 
 Rect Canvas::PixelRect() const {
-    if (!IsRootCanvas()) {
-        const Transform* p = GetTransform().Parent();
-        if (Canvas* root = p ? p->GetObject().GetComponentInParent<Canvas>(true) : nullptr) return root->PixelRect();
-    }
+    if (Canvas* parent = ParentCanvas()) return parent->PixelRect();
     if (m_renderMode == CanvasRenderMode::WorldSpace) return Rect{0, 0, m_worldSize.x, m_worldSize.y};
     const Display& d = GetEngine().GetSubsystem<Display>();
     return Rect{0, 0, static_cast<float>(d.Width()), static_cast<float>(d.Height())};
@@ -85,7 +79,7 @@ Vector2 Canvas::CanvasToScreenPoint(Vector2 canvas) const { return canvas * Scal
 
 bool Canvas::IsWorldSpace() const {
     const Canvas* c = this;
-    while (!c->IsRootCanvas()) c = c->GetTransform().Parent()->GetObject().GetComponentInParent<Canvas>(true);
+    while (Canvas* parent = c->ParentCanvas()) c = parent;
     return c->m_renderMode == CanvasRenderMode::WorldSpace;
 }
 
@@ -129,20 +123,28 @@ void Canvas::OnLateUpdate() {
     }
 }
 
-bool Canvas::IsRootCanvas() const {
-    const Transform* p = GetTransform().Parent();
-    return !p || !p->GetObject().GetComponentInParent<Canvas>(true);
+Canvas* Canvas::ParentCanvas() const {
+    const uint64_t version = GetEngine().HierarchyVersion();
+    if (m_parentVersion != version) {
+        m_parentVersion = version;
+        const Transform* p = GetTransform().Parent();
+        m_parentCanvas = p ? p->GetObject().GetComponentInParent<Canvas>(true) : nullptr;
+    }
+    return m_parentCanvas.Get();
 }
+
+bool Canvas::IsRootCanvas() const { return !ParentCanvas(); }
 
 Canvas* Canvas::RootCanvas() {
     Canvas* c = this;
-    while (!c->IsRootCanvas()) c = c->GetTransform().Parent()->GetObject().GetComponentInParent<Canvas>(true);
+    while (Canvas* parent = c->ParentCanvas()) c = parent;
     return c;
 }
 
 int Canvas::EffectiveSortOrder() const {
-    if (IsRootCanvas() || m_overrideSorting) return m_sortOrder;
-    return GetTransform().Parent()->GetObject().GetComponentInParent<Canvas>(true)->EffectiveSortOrder();
+    Canvas* parent = ParentCanvas();
+    if (!parent || m_overrideSorting) return m_sortOrder;
+    return parent->EffectiveSortOrder();
 }
 
 RectTransform& Canvas::GetRectTransform() const {
@@ -188,11 +190,29 @@ void Canvas::UpdateLayout() {
     }
 }
 
+namespace {
+// The components of the active part of the tree, self first, depth first.
+void CollectActive(const SceneObject& object, std::vector<Ref<Component>>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    for (const auto& c : object.Components()) out.emplace_back(c.get());
+    for (const Transform* child : object.GetTransform().Children()) CollectActive(child->GetObject(), out);
+}
+}  // namespace
+
 void Canvas::NotifyHierarchyChanged() {
-    std::vector<Ref<Component>> targets;
-    for (Component* c : GetObject().GetComponentsInChildren<Component>()) targets.emplace_back(c);
+    // The listeners as they are now, in a list the canvas keeps (a UI element
+    // shown or hidden then costs no allocation); a hook that changes the
+    // tree again and notifies from inside gets a list of its own.
+    std::vector<Ref<Component>> nested;
+    std::vector<Ref<Component>>& targets = m_notifying ? nested : m_notifyTargets;
+    const bool outermost = !m_notifying;
+    m_notifying = true;
+    targets.clear();
+    CollectActive(GetObject(), targets);
     for (auto& c : targets)
         if (c && c->IsActiveAndEnabled()) c->OnCanvasHierarchyChanged();
+    targets.clear();
+    if (outermost) m_notifying = false;
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 // OnCanvasHierarchyChanged.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/rect.h"
@@ -112,6 +113,10 @@ public:
 
 private:
     uint64_t TreeSignature() const;
+    // The nearest canvas above this one (null for a root canvas); layout
+    // asks it for every element every frame, so it is looked up again only
+    // when the engine's hierarchy has changed.
+    Canvas* ParentCanvas() const;
 
     int m_sortOrder = 0;
     bool m_overrideSorting = false;
@@ -127,7 +132,11 @@ private:
     Ref<Camera> m_worldCamera;
 
     uint64_t m_signature = 0;
+    std::vector<Ref<Component>> m_notifyTargets;  // NotifyHierarchyChanged's list
+    bool m_notifying = false;
     mutable RectTransform* m_rect = nullptr;
+    mutable uint64_t m_parentVersion = ~0ull;
+    mutable Ref<Canvas> m_parentCanvas;
 };
 
 }  // namespace engine

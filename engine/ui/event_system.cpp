@@ -13,9 +13,7 @@
 
 namespace engine {
 
-namespace {
-
-struct Hit {
+struct EventSystem::Hit {
     Graphic* graphic;
     int sortOrder;
     int canvasIndex;
@@ -24,6 +22,22 @@ struct Hit {
     float distance = 0;    // along the camera's ray, for world canvases
 };
 
+namespace {
+
+using Hit = EventSystem::Hit;
+
+// Screen canvases over world ones; world canvases nearest first; then the
+// higher sort order, the later canvas, the element drawn later.
+bool Above(const Hit& a, const Hit& b) {
+    if (a.world != b.world) return !a.world;
+    if (a.world && a.distance != b.distance) return a.distance < b.distance;
+    if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
+    if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
+    return a.drawIndex > b.drawIndex;
+}
+
+// Walks the live lists by index: a hit test changes nothing in the tree,
+// and a walk that allocates nothing keeps a held finger free of cost.
 void CollectHits(SceneObject& object, Vector2 screenPoint, float scale, int sortOrder, int canvasIndex, int& drawIndex,
                  std::vector<Hit>& out, bool world = false, float distance = 0) {
     if (!object.ActiveInHierarchy()) return;
@@ -32,7 +46,10 @@ void CollectHits(SceneObject& object, Vector2 screenPoint, float scale, int sort
         if (nested->OverrideSorting()) sortOrder = nested->SortOrder();
     }
     const Vector2 canvasPoint = screenPoint / scale;
-    for (Graphic* g : object.GetComponents<Graphic>()) {
+    const auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* g = dynamic_cast<Graphic*>(components[i].get());
+        if (!g) continue;
         const int index = drawIndex++;
         if (!g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
         RectTransform* rt = g->GetRectTransform();
@@ -40,36 +57,49 @@ void CollectHits(SceneObject& object, Vector2 screenPoint, float scale, int sort
         if (!CanvasGroup::BlocksRaycastsAt(object)) continue;
         out.push_back({g, sortOrder, canvasIndex, index, world, distance});
     }
-    // Copy: nothing should change the tree during a hit test, but be safe.
-    const std::vector<Transform*> children = object.GetTransform().Children();
-    for (Transform* child : children)
-        CollectHits(child->GetObject(), screenPoint, scale, sortOrder, canvasIndex, drawIndex, out, world, distance);
+    const std::vector<Transform*>& children = object.GetTransform().Children();
+    for (size_t i = 0; i < children.size(); ++i)
+        CollectHits(children[i]->GetObject(), screenPoint, scale, sortOrder, canvasIndex, drawIndex, out, world, distance);
 }
 
 template <class Handler>
-std::vector<std::pair<Ref<Component>, Handler*>> HandlersOn(SceneObject& object) {
-    std::vector<std::pair<Ref<Component>, Handler*>> out;
+bool HasHandler(SceneObject& object) {
     for (auto& c : object.Components())
-        if (auto* h = dynamic_cast<Handler*>(c.get()); h && c->IsActiveAndEnabled()) out.emplace_back(c.get(), h);
-    return out;
+        if (dynamic_cast<Handler*>(c.get()) && c->IsActiveAndEnabled()) return true;
+    return false;
 }
 
 // The element itself or the nearest parent with a live handler of the kind.
 template <class Handler>
 SceneObject* FindHandlerObject(SceneObject* start) {
     for (SceneObject* o = start; o;) {
-        if (!HandlersOn<Handler>(*o).empty()) return o;
+        if (HasHandler<Handler>(*o)) return o;
         Transform* p = o->GetTransform().Parent();
         o = p ? &p->GetObject() : nullptr;
     }
     return nullptr;
 }
 
+// The handlers are taken first, so one that adds a component to the object
+// is not met by this delivery; the first few live in place (one drag per
+// frame of a held finger allocates nothing).
 template <class Handler, class Call>
 void Deliver(SceneObject* object, Call&& call) {
     if (!object) return;
-    for (auto& [owner, handler] : HandlersOn<Handler>(*object))
+    constexpr size_t IN_PLACE = 4;
+    std::pair<Ref<Component>, Handler*> inPlace[IN_PLACE];
+    std::vector<std::pair<Ref<Component>, Handler*>> more;
+    size_t count = 0;
+    for (auto& c : object->Components())
+        if (auto* h = dynamic_cast<Handler*>(c.get()); h && c->IsActiveAndEnabled()) {
+            if (count < IN_PLACE) inPlace[count] = {Ref<Component>(c.get()), h};
+            else more.emplace_back(c.get(), h);
+            ++count;
+        }
+    for (size_t i = 0; i < count; ++i) {
+        auto& [owner, handler] = i < IN_PLACE ? inPlace[i] : more[i - IN_PLACE];
         if (owner && owner->IsActiveAndEnabled()) call(*handler);
+    }
 }
 
 }  // namespace
@@ -104,8 +134,8 @@ void EventSystem::UpdateLayouts() {
             c->UpdateLayout();
 }
 
-std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
-    std::vector<Hit> hits;
+void EventSystem::CollectAllHits(Vector2 screenPoint) const {
+    m_hits.clear();
     int canvasIndex = 0;
     for (Canvas* c : m_canvases) {
         ++canvasIndex;
@@ -115,19 +145,17 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
             Vector2 canvasPoint;
             float distance = 0;
             if (!c->ScreenToCanvasPointOnPlane(screenPoint, canvasPoint, distance)) continue;
-            CollectHits(c->GetObject(), canvasPoint, 1.0f, c->SortOrder(), canvasIndex, drawIndex, hits, true, distance);
+            CollectHits(c->GetObject(), canvasPoint, 1.0f, c->SortOrder(), canvasIndex, drawIndex, m_hits, true, distance);
             continue;
         }
-        CollectHits(c->GetObject(), screenPoint, c->ScaleFactor(), c->SortOrder(), canvasIndex, drawIndex, hits);
+        CollectHits(c->GetObject(), screenPoint, c->ScaleFactor(), c->SortOrder(), canvasIndex, drawIndex, m_hits);
     }
-    // Screen canvases over world ones; world canvases nearest first.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.world != b.world) return !a.world;
-        if (a.world && a.distance != b.distance) return a.distance < b.distance;
-        if (a.sortOrder != b.sortOrder) return a.sortOrder > b.sortOrder;
-        if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
-        return a.drawIndex > b.drawIndex;
-    });
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
+    CollectAllHits(screenPoint);
+    std::vector<Hit> hits = m_hits;
+    std::stable_sort(hits.begin(), hits.end(), Above);
     std::vector<Graphic*> out;
     out.reserve(hits.size());
     for (const Hit& h : hits) out.push_back(h.graphic);
@@ -135,8 +163,12 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
 }
 
 Graphic* EventSystem::RaycastTopmost(Vector2 screenPoint) const {
-    const auto all = RaycastAll(screenPoint);
-    return all.empty() ? nullptr : all.front();
+    // RaycastAll's first: the earliest hit that no other is above.
+    CollectAllHits(screenPoint);
+    const Hit* top = nullptr;
+    for (const Hit& h : m_hits)
+        if (!top || Above(h, *top)) top = &h;
+    return top ? top->graphic : nullptr;
 }
 
 bool EventSystem::IsPointerOverUI(int finger) const {

@@ -57,6 +57,8 @@ public:
     void OnInput(Engine& engine) override;
     void OnRender(Engine& engine) override { UpdateLayouts(); }
 
+    struct Hit;  // one element under the point, with what orders it
+
 private:
     struct Press {
         bool open = false;
@@ -67,6 +69,8 @@ private:
     };
 
     void HandleFinger(int finger);
+    // Every element under the point into m_hits, in walk order.
+    void CollectAllHits(Vector2 screenPoint) const;
 
     Engine& m_engine;
     PointerInput& m_input;
@@ -74,6 +78,7 @@ private:
     EventToken m_displayToken;
     std::vector<Canvas*> m_canvases;
     std::vector<Canvas*> m_layoutScratch;
+    mutable std::vector<Hit> m_hits;  // kept, so hit tests reuse its room
     Press m_presses[PointerInput::MAX_FINGERS];
     Ref<SceneObject> m_selected;
 };

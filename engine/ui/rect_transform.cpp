@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 
@@ -11,20 +12,28 @@ namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
-RectTransform* RectTransform::ParentRect() const {
-    Transform* p = GetTransform().Parent();
-    return p ? p->GetObject().GetComponent<RectTransform>() : nullptr;
+const RectTransform::Links& RectTransform::CurrentLinks() const {
+    const uint64_t version = GetEngine().HierarchyVersion();
+    if (m_links.version != version) {
+        m_links.version = version;
+        Transform* p = GetTransform().Parent();
+        m_links.parent = p ? p->GetObject().GetComponent<RectTransform>() : nullptr;
+        m_links.canvas = GetObject().GetComponent<Canvas>();
+    }
+    return m_links;
 }
+
+RectTransform* RectTransform::ParentRect() const { return CurrentLinks().parent.Get(); }
 
 Canvas* RectTransform::GetCanvas() const { return GetObject().GetComponentInParent<Canvas>(true); }
 
 bool RectTransform::IsCanvasRoot() const {
-    Canvas* c = GetObject().GetComponent<Canvas>();
+    Canvas* c = CurrentLinks().canvas.Get();
     return c && c->IsRootCanvas();
 }
 
 Vector2 RectTransform::ParentSize() const {
-    if (IsCanvasRoot()) return GetObject().GetComponent<Canvas>()->Size();
+    if (IsCanvasRoot()) return CurrentLinks().canvas.Get()->Size();
     if (RectTransform* p = ParentRect()) return p->Size();
     return {};
 }

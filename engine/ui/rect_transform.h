@@ -74,6 +74,15 @@ public:
 
 private:
     Rect RootRectInCanvas() const;
+    // The parent element and this object's canvas: layout asks for them at
+    // every element every frame, so they are looked up again only when the
+    // engine's hierarchy has changed.
+    struct Links {
+        uint64_t version = ~0ull;
+        Ref<RectTransform> parent;
+        Ref<Canvas> canvas;
+    };
+    const Links& CurrentLinks() const;
 
     Vector2 m_anchorMin{0.5f, 0.5f};
     Vector2 m_anchorMax{0.5f, 0.5f};
@@ -82,6 +91,7 @@ private:
     Vector2 m_sizeDelta{100.0f, 100.0f};
     mutable Vector2 m_written{};
     mutable bool m_hasWritten = false;
+    mutable Links m_links;
 };
 
 }  // namespace engine

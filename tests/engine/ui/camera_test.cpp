@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/math/quaternion.h"
 #include "engine/ui/display.h"
@@ -81,6 +83,43 @@ TEST_F(Cameras, MainIsTheFirstEnabledTaggedCamera) {
     EXPECT_EQ(Camera::Main(), &camera);
     camera.SetEnabled(false);
     EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+// Main keeps its answer between calls: every change that decides it must
+// show in the next answer.
+TEST_F(Cameras, MainFollowsEveryChangeThatDecidesIt) {
+    engine::SceneObject& rig = engine.CreateObject("rig");
+    camera.GetObject().GetTransform().SetParent(&rig.GetTransform());
+    Camera& second = MakeCamera();
+    second.GetObject().GetTransform().SetParent(&rig.GetTransform());
+    engine::SceneObject& first = camera.GetObject();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Camera* main;
+    } steps[] = {
+        {"as made: the first in the hierarchy", [] {}, &camera},
+        {"first switched off", [&] { camera.SetEnabled(false); }, &second},
+        {"first switched on", [&] { camera.SetEnabled(true); }, &camera},
+        {"first untagged", [&] { first.SetTag("Untagged"); }, &second},
+        {"first tagged again", [&] { first.SetTag(Camera::MAIN_CAMERA_TAG); }, &camera},
+        {"first's object hidden", [&] { first.SetActive(false); }, &second},
+        {"first's object shown", [&] { first.SetActive(true); }, &camera},
+        {"second moved in front", [&] { second.GetTransform().SetAsFirstSibling(); }, &second},
+        {"second switched off", [&] { second.SetEnabled(false); }, &camera},
+        {"first destroyed", [&] {
+             second.SetEnabled(true);
+             engine.Destroy(first);
+             engine.Step();
+         }, &second},
+        {"none left", [&] { second.GetObject().SetActive(false); }, nullptr},
+        {"one back", [&] { second.GetObject().SetActive(true); }, &second},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(Camera::Main(), step.main) << step.what;
+        EXPECT_EQ(Camera::Main(engine), step.main) << step.what << ", asked again";
+    }
 }
 
 }  // namespace
