@@ -77,11 +77,23 @@ std::string SaveDataManager::EntryName(std::string_view key, std::string_view su
     return name;
 }
 
+namespace {
+// key + subKey in a buffer kept per thread: the game reads and writes its
+// per-level values during play, and a name built afresh each time would
+// allocate for every read. Used only until the call it is made for returns.
+std::string_view ScratchName(std::string_view key, std::string_view subKey) {
+    thread_local std::string name;
+    name.assign(key);
+    name += subKey;
+    return name;
+}
+}  // namespace
+
 const SaveValue* SaveDataManager::FindEntry(std::string_view key, std::string_view subKey, bool& owned) const {
     BucketBase* bucket = GetBucketForKey(key);
     owned = bucket != nullptr;
     if (!bucket) return nullptr;
-    const SaveValue* v = bucket->GetValue(EntryName(key, subKey));
+    const SaveValue* v = bucket->GetValue(ScratchName(key, subKey));
     return (v && !std::holds_alternative<std::monostate>(*v)) ? v : nullptr;
 }
 
@@ -179,7 +191,7 @@ void SaveDataManager::SetValue(std::string_view key, std::string_view subKey, Sa
                            EntryName(key, subKey) + "\" is dropped");
         return;
     }
-    bucket->SetValue(EntryName(key, subKey), std::move(value));
+    bucket->SetValue(ScratchName(key, subKey), std::move(value));
 }
 
 void SaveDataManager::SetIntInternal(std::string_view key, std::string_view subKey, int32_t value) {

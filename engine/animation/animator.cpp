@@ -366,9 +366,14 @@ void Animator::BindChannelsIfStale() {
 }
 
 void Animator::BindChannels() {
+    // Every hierarchy change in the engine rebinds every animator at its
+    // next advance: the lists are refilled in the room they already have,
+    // so a rebind of an unchanged controller allocates nothing.
     m_channels.clear();
-    m_curveChannels.clear();
-    if (!m_controller) return;
+    if (!m_controller) {
+        m_curveChannels.clear();
+        return;
+    }
     const AnimatorController& controller = *m_controller;
     m_curveChannels.resize(controller.layers.size());
     for (size_t li = 0; li < controller.layers.size(); ++li) {
@@ -376,6 +381,7 @@ void Animator::BindChannels() {
         m_curveChannels[li].resize(layer.states.size());
         for (size_t si = 0; si < layer.states.size(); ++si) {
             std::vector<uint32_t>& channels = m_curveChannels[li][si];
+            channels.clear();
             for (const PropertyCurve& c : layer.states[si].clip.curves) {
                 auto same = std::find_if(m_channels.begin(), m_channels.end(), [&](const Channel& ch) {
                     return ch.curve->kind == c.kind && ch.curve->target == c.target && ch.curve->property == c.property;
@@ -583,6 +589,15 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentClipInfo(int layer) const {
     const AnimationClip& clip = l->states[static_cast<size_t>(state)].clip;
     if (!clip.HasClip()) return {};
     return {AnimatorClipInfo{clip.name, clip.length, 1.0f}};
+}
+
+float Animator::GetCurrentClipLength(int layer) const {
+    const AnimatorLayer* l = LayerAt(layer);
+    if (!l) return 0;
+    const int state = m_layers[static_cast<size_t>(layer)].current.state;
+    if (state < 0) return 0;
+    const AnimationClip& clip = l->states[static_cast<size_t>(state)].clip;
+    return clip.HasClip() ? clip.length : 0;
 }
 
 bool Animator::HasState(int layer, int stateHash) const {

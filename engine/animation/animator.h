@@ -179,6 +179,9 @@ public:
     bool IsInTransition(int layer) const;
     // Clips of the current state: empty for a state without a clip.
     std::vector<AnimatorClipInfo> GetCurrentClipInfo(int layer) const;
+    // The current state's clip length in seconds, as GetCurrentClipInfo
+    // tells it, without making the list; 0 for a state without a clip.
+    float GetCurrentClipLength(int layer) const;
     bool HasState(int layer, int stateHash) const;
 
     // Playback speed, a multiplier on every state (0 freezes time, events

@@ -181,6 +181,9 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const SceneObject*, Entry*> byObject;
     std::unordered_map<const Collider*, Part*> byCollider;
     std::vector<Pair> pairs;  // trigger pairs overlapping now, sorted
+    // The trigger pass's working lists, kept so that a step allocates nothing.
+    std::vector<Pair> pairsNow, exits, enters;
+    std::vector<Part*> found;
     uint64_t nextId = 1;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
@@ -366,9 +369,12 @@ struct PhysicsWorld::Impl {
 struct TriggerCallback : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl* impl;
     PhysicsWorld::Impl::Part* self;
-    std::vector<PhysicsWorld::Impl::Part*> found;
+    std::vector<PhysicsWorld::Impl::Part*>& found;  // emptied first
 
-    TriggerCallback(const PhysicsWorld::Impl* i, PhysicsWorld::Impl::Part* s) : impl(i), self(s) {}
+    TriggerCallback(const PhysicsWorld::Impl* i, PhysicsWorld::Impl::Part* s, std::vector<PhysicsWorld::Impl::Part*>& out)
+        : impl(i), self(s), found(out) {
+        found.clear();
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
         auto* other = co ? static_cast<PhysicsWorld::Impl::Entry*>(co->getUserPointer()) : nullptr;
@@ -498,10 +504,18 @@ namespace {
 // `other`. The list is copied first: a handler may add or destroy
 // components.
 void SendTrigger(Collider& self, Collider& other, bool enter) {
-    std::vector<Ref<Component>> targets;
-    for (auto& c : self.GetObject().Components()) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.Get();
+    // The copy keeps its first few in place, so most triggers allocate nothing.
+    constexpr size_t IN_PLACE = 8;
+    Ref<Component> inPlace[IN_PLACE];
+    std::vector<Ref<Component>> more;
+    const auto& components = self.GetObject().Components();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i < IN_PLACE) inPlace[i] = Ref<Component>(components[i].get());
+        else more.emplace_back(components[i].get());
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = (i < IN_PLACE ? inPlace[i] : more[i - IN_PLACE]).Get();
         if (!c) continue;
         if (enter)
             c->OnTriggerEnter(other);
@@ -588,11 +602,12 @@ void PhysicsWorld::OnPhysics(Engine&, float fixedDelta) {
     }
 
     // Trigger overlaps now.
-    std::vector<Impl::Pair> now;
+    std::vector<Impl::Pair>& now = w.pairsNow;
+    now.clear();
     for (auto& e : w.entries) {
         for (auto& p : e->parts) {
             if (!p->object || !p->collider->IsTrigger()) continue;
-            TriggerCallback cb(&w, p.get());
+            TriggerCallback cb(&w, p.get(), w.found);
             w.world.contactTest(p->object.get(), cb);
             for (Impl::Part* other : cb.found) {
                 Impl::Pair pair = p->id < other->id ? Impl::Pair{p.get(), other, p->id, other->id}
@@ -603,10 +618,13 @@ void PhysicsWorld::OnPhysics(Engine&, float fixedDelta) {
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    std::vector<Impl::Pair> exits, enters;
+    std::vector<Impl::Pair>& exits = w.exits;
+    std::vector<Impl::Pair>& enters = w.enters;
+    exits.clear();
+    enters.clear();
     std::set_difference(w.pairs.begin(), w.pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
     std::set_difference(now.begin(), now.end(), w.pairs.begin(), w.pairs.end(), std::back_inserter(enters));
-    w.pairs = std::move(now);
+    std::swap(w.pairs, now);  // the old list's room serves the next step
 
     // A handler may disable or destroy colliders; a pair whose collider left
     // meanwhile has had its exit already (or never needs its enter).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "core_framework/facades/brelvo.h"
 #include "core_framework/facades/umbrella.h"
@@ -19,9 +20,16 @@ int HybridSaveManager::CurrentLevel() {
 
 std::string HybridSaveManager::GetLevelAdjustment() { return "_l" + std::to_string(CurrentLevel()); }
 
-std::string HybridSaveManager::Compose(std::string_view subKey) {
-    std::string out(subKey);
-    out += GetLevelAdjustment();
+std::string_view HybridSaveManager::Compose(std::string_view subKey) {
+    // Composed in a buffer kept per thread: components read their saved
+    // values as they change state, and a fresh string would allocate for
+    // most keys. Valid until the next Compose on the thread.
+    thread_local std::string out;
+    char level[16];
+    const auto [end, ec] = std::to_chars(level, level + sizeof level, CurrentLevel());
+    out.assign(subKey);
+    out += "_l";
+    out.append(level, ec == std::errc{} ? end : level);
     return out;
 }
 

@@ -118,7 +118,8 @@ public:
     static bool IsValidSaveId(std::string_view id);
 
 private:
-    static std::string Compose(std::string_view subKey);
+    // subKey + the level suffix, in a buffer the next Compose overwrites.
+    static std::string_view Compose(std::string_view subKey);
     // Destroyed machines are dropped as new ones register, so the list
     // does not grow with every stage played.
     static void ForgetDestroyedMachines();

@@ -50,9 +50,10 @@ void AnimatorHelper::Play(std::string_view animationName, std::function<void()> 
 void AnimatorHelper::OnLateUpdate() {
     engine::Animator* animator = m_animator.Get();
     if (!animator) return;
-    // Callbacks may play again and change the list; walk a copy.
-    const std::vector<int> layers = m_activeKeys;
-    for (int layer : layers) Watch(layer, *animator);
+    // Callbacks may play again and change the list; walk a copy (kept, so
+    // a frame that watches allocates nothing).
+    m_watching.assign(m_activeKeys.begin(), m_activeKeys.end());
+    for (int layer : m_watching) Watch(layer, *animator);
 }
 
 void AnimatorHelper::Watch(int layer, engine::Animator& animator) {
@@ -80,8 +81,7 @@ void AnimatorHelper::Watch(int layer, engine::Animator& animator) {
 
     if (!data.animationFinished) {
         // A state without a clip has nothing to wait for.
-        const std::vector<engine::AnimatorClipInfo> clips = animator.GetCurrentClipInfo(layer);
-        const bool noLength = clips.empty() || !(clips.front().length > std::numeric_limits<float>::denorm_min());
+        const bool noLength = !(animator.GetCurrentClipLength(layer) > std::numeric_limits<float>::denorm_min());
         if (noLength || current.normalisedTime >= 1 || !current.IsValid() || current.nameHash != activeHash) {
             data.animationFinished = true;
             m_activeKeys.erase(std::remove(m_activeKeys.begin(), m_activeKeys.end(), layer), m_activeKeys.end());

@@ -121,6 +121,7 @@ private:
     std::vector<AnimationHelperState> m_animStates;
     std::map<int, LayerData> m_animatorLayerDatas;
     std::vector<int> m_activeKeys;
+    std::vector<int> m_watching;  // the late update's copy of m_activeKeys
     uint64_t m_requests = 0;
 };
 
