@@ -4,7 +4,9 @@
 // allocation in a steady frame).
 //
 //   BM_StageWhilePlaying   frames of the stage while the station produces and
-//                          the bot carries barrels (the steady part of play)
+//                          the bot carries barrels; "steady" counters leave out
+//                          the frames that made, destroyed or moved objects
+//                          (a barrel produced, a machine built)
 //   BM_WholeFirstLevel     the whole level from boot to the truck leaving, once:
 //                          frames, time, and how many frames allocated at all
 
@@ -55,21 +57,34 @@ void BM_StageWhilePlaying(benchmark::State& state) {
     // Into the stage until the station has produced for a while.
     for (int i = 0; i < 60 * 30; ++i) game.Frame();
     long allocations = 0, allocatingFrames = 0, frames = 0, byBot = 0, byEngine = 0, hierarchyChanges = 0;
-    uint64_t lastVersion = game.engine->HierarchyVersion();
+    // Steady frames: nothing was made, destroyed or moved in the hierarchy
+    // (no barrel produced, no machine built) in the frame or the one before
+    // (whose changes the bot, the report and the animators take in next).
+    long steadyFrames = 0, steadyAllocations = 0, steadyAllocatingFrames = 0;
+    uint64_t previousStart = game.engine->HierarchyVersion();
     for (auto _ : state) {
+        const uint64_t versionBefore = game.engine->HierarchyVersion();
+        const bool changedBefore = versionBefore != previousStart;
+        previousStart = versionBefore;
         const long before = bench::Allocations();
-        hierarchyChanges += game.engine->HierarchyVersion() != lastVersion;
-        lastVersion = game.engine->HierarchyVersion();
         game.bot->Step(*game.engine);
         const long afterBot = bench::Allocations();
         game.engine->Step();
         const long afterEngine = bench::Allocations();
         game.report->Observe(*game.engine);
         const long made = bench::Allocations() - before;
+        const bool changed = game.engine->HierarchyVersion() != versionBefore;
+        const bool steady = !changed && !changedBefore;
+        hierarchyChanges += changed;
         byBot += afterBot - before;
         byEngine += afterEngine - afterBot;
         allocations += made;
         allocatingFrames += made > 0;
+        if (steady) {
+            ++steadyFrames;
+            steadyAllocations += made;
+            steadyAllocatingFrames += made > 0;
+        }
         ++frames;
     }
     // Who allocates: the bot and the report (reading the scene) or the game's frame itself.
@@ -79,6 +94,9 @@ void BM_StageWhilePlaying(benchmark::State& state) {
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["frames_with_allocs_pct"] = 100.0 * static_cast<double>(allocatingFrames) / static_cast<double>(frames);
+    const double steady = static_cast<double>(steadyFrames > 0 ? steadyFrames : 1);
+    state.counters["steady_allocs_per_frame"] = static_cast<double>(steadyAllocations) / steady;
+    state.counters["steady_frames_with_allocs_pct"] = 100.0 * static_cast<double>(steadyAllocatingFrames) / steady;
 }
 // 20 simulated seconds of play.
 BENCHMARK(BM_StageWhilePlaying)->Iterations(1200)->Unit(benchmark::kMicrosecond);
