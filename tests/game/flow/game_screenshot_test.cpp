@@ -1,5 +1,6 @@
 // The shipped game drawn on a virtual display (Mesa's software renderer):
-// the start screen, and the first level once the bot has built the pump.
+// the start screen, the first level's banner, and the first level once the
+// bot has built the pump.
 // Every check samples pixels where the camera or the canvas puts a thing,
 // computed from the scene at that frame, with a tolerance; nothing is
 // compared with a stored picture. To keep the run short the renderer is
@@ -203,6 +204,29 @@ TEST_F(GameScreenshot, FirstLevelAfterThePumpIsBuiltShowsGroundPlayerAndJoystick
     WELLDRIVER_ON_VIRTUAL_DISPLAY();
     ASSERT_TRUE(Boot());
     m_bot = std::make_unique<OilField::BotPlayer>(7);
+
+    // The level banner at the top of the game screen once it has fully
+    // appeared; it goes again after a while.
+    const engine::Transform* banner = nullptr;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            auto* screen = m_engine->FindFirst<OilField::GameScreen>();
+            banner = screen ? screen->GetTransform().Find("LevelLabel") : nullptr;
+            return banner && std::abs(banner->LocalScale().x - 1.0f) < 1e-3f;
+        },
+        3000))
+        << "the level banner did not appear";
+    StartDrawing();
+    m_engine->Step();
+    {
+        const engine::PixelImage image = m_renderer->ReadPixels();
+        Keep(image, "level_banner.png");
+        const auto* label = banner->GetObject().GetComponent<engine::TextLabel>();
+        ASSERT_TRUE(label);
+        CheckLabelDrawn(image, *label);
+    }
+    m_renderer->DetachContext();
+
     ASSERT_TRUE(StepUntil(
         [&] {
             for (auto* area : m_engine->FindAll<OilField::ConstructionArea>()) {
@@ -256,12 +280,12 @@ TEST_F(GameScreenshot, FirstLevelAfterThePumpIsBuiltShowsGroundPlayerAndJoystick
         << "player's body at " << bodyAt.x << ", " << bodyAt.y << ": " << int(shirt.r) << "," << int(shirt.g) << ","
         << int(shirt.b);
 
-    // The game screen's level label is written.
+    // The level banner has gone by now.
     auto* screenObject = m_engine->FindFirst<OilField::GameScreen>();
     ASSERT_TRUE(screenObject);
     const engine::Transform* level = screenObject->GetTransform().Find("LevelLabel");
-    ASSERT_TRUE(level && level->GetObject().GetComponent<engine::TextLabel>());
-    CheckLabelDrawn(image, *level->GetObject().GetComponent<engine::TextLabel>());
+    ASSERT_TRUE(level);
+    EXPECT_NEAR(level->LocalScale().x, 0.0f, 1e-3f);
 
     // Not blank: a coarse grid over the picture meets many colours.
     std::set<uint32_t> colours;
