@@ -184,7 +184,7 @@ TEST_F(GameFlowTest, AFingerDraggedOnTheGameScreenSteersThePlayer) {
 
 struct BannerTexts : BRCore::ITextManager {
     std::string GetLocalisedString(const std::string& key) const override {
-        return key == "GameScreen.Level" ? "Level {0}" : "-KEY NOT FOUND-";
+        return key == "GameScreen.Level" ? "Niveau {0}" : "-KEY NOT FOUND-";
     }
 };
 
@@ -221,7 +221,7 @@ TEST_F(GameFlowTest, TheLevelBannerComesAndGoesOnceALevel) {
         }
     };
     watch(4 * 60);
-    EXPECT_EQ(label->GetObject().GetComponent<engine::TextLabel>()->Text(), "Level 3");
+    EXPECT_EQ(label->GetObject().GetComponent<engine::TextLabel>()->Text(), "Niveau 3") << "the text by its key";
     ASSERT_EQ(seen, (std::vector<std::string>{"Appear", "Disappear", "saved"}));
     // Appear (0.3 s), LEVEL_DELAY, then Disappear (0.25 s) before the flag.
     EXPECT_NEAR(at[1] - at[0], (0.3 + GameScreen::LEVEL_DELAY) * 60, 3);
