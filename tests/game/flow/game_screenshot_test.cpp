@@ -44,6 +44,7 @@
 #include "game/register_types.h"
 #include "gameplay_toolkit/input/virtual_joystick.h"
 #include "tests/game/support/shipped_game.h"
+#include "tests/game/support/windowed_game.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -101,71 +102,15 @@ void CheckLabelDrawn(const engine::PixelImage& image, const engine::TextLabel& l
     EXPECT_LT(inTextColour, pixels / 2) << "label \"" << label.Text() << "\": its box is filled, not written on";
 }
 
-class GameScreenshot : public ::testing::Test {
+class GameScreenshot : public test_game::WindowedShippedGame {
 protected:
-    void SetUp() override {
-        auto& registry = engine::TypeRegistry::Instance();
-        test_game::UseShippedContent(registry);
-    }
-    void TearDown() override {
-        if (m_renderer) m_renderer->DetachContext();
-        m_engine.reset();
-        m_window.reset();
-        BRCore::Umbrella::Reset();
-        test_game::ForgetShippedGame();
-    }
-
-    // The window, and the game booting in it on the simulated 1/60 s clock.
-    bool Boot() {
-        std::string error;
-        engine::WindowOptions options;
-        options.width = WIDTH;
-        options.height = HEIGHT;
-        options.vsync = false;
-        m_window = engine::Window::Open(options, error);
-        if (!m_window) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        auto& registry = engine::TypeRegistry::Instance();
-        m_engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));
-        m_engine->SetPreferences(&m_preferences);
-        m_engine->GetSubsystem<engine::SceneManager>().SetRegistry(&registry);
-        OilField::ApplyGamePhysics(*m_engine);
-        m_window->UpdateDisplay(*m_engine);
-        m_renderer = &m_engine->GetSubsystem<engine::SceneRenderer>();
-        return m_engine->GetSubsystem<engine::SceneManager>().LoadScene("Boot");
-    }
-
-    // Steps (bot first, when there is one) until `done` answers true after
-    // a step; false when `limit` frames pass first.
-    bool StepUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            m_window->PumpEvents(*m_engine);
-            if (m_bot) m_bot->Step(*m_engine);
-            m_engine->Step();
-            if (done()) return true;
-        }
-        return false;
-    }
+    bool Boot() { return OpenAndBoot(WIDTH, HEIGHT); }
 
     // Draws from the next frame on.
     void StartDrawing() {
         std::string error;
         ASSERT_TRUE(m_renderer->AttachContext(&engine::Window::GetProcAddress, error)) << error;
     }
-
-    // Keeps the picture when WELLDRIVER_KEEP_SCREENSHOTS names a folder.
-    void Keep(const engine::PixelImage& image, const char* name) {
-        if (const char* folder = std::getenv("WELLDRIVER_KEEP_SCREENSHOTS"))
-            image.WritePng(std::filesystem::path(folder) / name);
-    }
-
-    engine::MemoryPreferenceStore m_preferences;
-    std::unique_ptr<engine::Window> m_window;
-    std::unique_ptr<engine::Engine> m_engine;
-    engine::SceneRenderer* m_renderer = nullptr;
-    std::unique_ptr<OilField::BotPlayer> m_bot;
 };
 
 TEST_F(GameScreenshot, StartScreenShowsItsTitleAndTapToPlayOverTheSand) {

@@ -43,6 +43,7 @@
 #include "gameplay_toolkit/progress_reward/progress_reward_item.h"
 #include "gameplay_toolkit/progress_reward/progress_reward_manager.h"
 #include "tests/game/support/shipped_game.h"
+#include "tests/game/support/windowed_game.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -110,51 +111,22 @@ engine::SceneObject& Child(const engine::SceneObject& parent, const std::string&
     return const_cast<engine::SceneObject&>(*at);
 }
 
-class RewardPopUpsScreenshot : public ::testing::Test {
+class RewardPopUpsScreenshot : public test_game::WindowedShippedGame {
 protected:
-    void SetUp() override { test_game::UseShippedContent(engine::TypeRegistry::Instance()); }
-    void TearDown() override {
-        if (m_renderer) m_renderer->DetachContext();
-        m_engine.reset();
-        m_window.reset();
-        BRCore::Umbrella::Reset();
-        test_game::ForgetShippedGame();
-    }
     // The shipped game booted to its start screen, with its settings (the
     // embedded copy, which turns the rewards on).
     bool BootToStartScreen() {
-        std::string error;
-        engine::WindowOptions options;
-        options.width = WIDTH;
-        options.height = HEIGHT;
-        options.vsync = false;
-        m_window = engine::Window::Open(options, error);
-        if (!m_window) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        m_engine = std::make_unique<engine::Engine>(std::make_unique<engine::SimulatedFrameClock>(1.0 / 60.0));
-        m_engine->SetPreferences(&m_preferences);
-        m_engine->GetSubsystem<engine::SceneManager>().SetRegistry(&engine::TypeRegistry::Instance());
-        BRServices::RegisterServiceModules(m_engine->GetSubsystem<BRCore::StartupModules>());
-        BRGameSettings::RegisterGameSettingsModules(m_engine->GetSubsystem<BRCore::StartupModules>());
-        OilField::ApplyGamePhysics(*m_engine);
-        m_window->UpdateDisplay(*m_engine);
-        m_renderer = &m_engine->GetSubsystem<engine::SceneRenderer>();
-        if (!m_engine->GetSubsystem<engine::SceneManager>().LoadScene("Boot")) return false;
+        const bool booted = OpenAndBoot(WIDTH, HEIGHT, [](engine::Engine& engine) {
+            BRServices::RegisterServiceModules(engine.GetSubsystem<BRCore::StartupModules>());
+            BRGameSettings::RegisterGameSettingsModules(engine.GetSubsystem<BRCore::StartupModules>());
+        });
+        if (!booted) return false;
         if (!Step([&] { return m_engine->FindFirst<OilField::StartScreen>() && BRGameplay::PrizeManager::Exist(); }, 3000))
             return false;
         Frames(2);  // the reward managers' first frame: the default hat is unlocked and worn
         return true;
     }
-    bool Step(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            m_window->PumpEvents(*m_engine);
-            m_engine->Step();
-            if (done()) return true;
-        }
-        return false;
-    }
+    bool Step(const std::function<bool()>& done, int limit) { return StepUntil(done, limit); }
     void Frames(int n) {
         Step([] { return false; }, n);
     }
@@ -164,14 +136,9 @@ protected:
         m_engine->Step();
         engine::PixelImage image = m_renderer->ReadPixels();
         m_renderer->DetachContext();
-        if (const char* folder = std::getenv("WELLDRIVER_KEEP_SCREENSHOTS")) image.WritePng(std::filesystem::path(folder) / name);
+        Keep(image, name);
         return image;
     }
-
-    engine::MemoryPreferenceStore m_preferences;
-    std::unique_ptr<engine::Window> m_window;
-    std::unique_ptr<engine::Engine> m_engine;
-    engine::SceneRenderer* m_renderer = nullptr;
 };
 
 TEST_F(RewardPopUpsScreenshot, ThePrizeBoxAndTheProgressBarAreDrawnOnTheirPanels) {
