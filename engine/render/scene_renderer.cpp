@@ -921,12 +921,31 @@ void SceneRenderer::Draw() {
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     g.flatVertices.clear();
     g.runs.clear();
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : m_engine.FindAll<Canvas>())
-        if (Visible(*c) && c->IsRootCanvas()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->EffectiveSortOrder() < b->EffectiveSortOrder(); });
-    for (Canvas* canvas : canvases) {
+    // Drawn in the order pointers find them, bottom first: world canvases
+    // before screen ones, a farther world canvas before a nearer one, then
+    // by sort order. (A speech bubble in the field never covers a pop-up.)
+    struct Layer {
+        Canvas* canvas;
+        bool world;
+        float distance;  // from the camera it is seen through
+        int sortOrder;
+    };
+    std::vector<Layer> canvases;
+    for (Canvas* c : m_engine.FindAll<Canvas>()) {
+        if (!Visible(*c) || !c->IsRootCanvas()) continue;
+        Layer layer{c, c->IsWorldSpace(), 0.0f, c->EffectiveSortOrder()};
+        if (layer.world)
+            if (const Camera* camera = c->WorldCamera())
+                layer.distance = Vector3::Distance(camera->GetTransform().Position(), c->GetTransform().Position());
+        canvases.push_back(layer);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Layer& a, const Layer& b) {
+        if (a.world != b.world) return a.world;
+        if (a.world && a.distance != b.distance) return a.distance > b.distance;
+        return a.sortOrder < b.sortOrder;
+    });
+    for (const Layer& layer : canvases) {
+        Canvas* canvas = layer.canvas;
         const float scale = canvas->ScaleFactor();
         // A world-space canvas is drawn where it stands in the world, as the
         // camera it is seen through shows it (over the meshes, like the rest

@@ -363,5 +363,47 @@ TEST_F(Drawing, CanvasImagesTextGroupsAndClipping) {
     Resources::SetRoot({});
 }
 
+// Canvases are drawn in the order pointers find them: a world canvas under
+// every screen canvas and a nearer world canvas over a farther one, whatever
+// order they were made in.
+TEST_F(Drawing, ScreenCanvasesOverWorldCanvasesAndNearerBubblesOverFarther) {
+    WELLDRIVER_ON_VIRTUAL_DISPLAY();
+    ASSERT_TRUE(Open());
+    Camera& camera = LookingDown({0, 0, -10}, {0, 0, 0});
+    camera.GetObject().SetTag(Camera::MAIN_CAMERA_TAG);
+
+    auto fill = [&](SceneObject& canvasObject, Vector2 anchorMin, Vector2 anchorMax, Colour colour) {
+        SceneObject& o = m_engine->CreateObject("fill", &canvasObject.GetTransform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.SetAnchors(anchorMin, anchorMax);
+        rt.SetSizeDelta({0, 0});
+        o.AddComponent<Image>().SetColour(colour);
+    };
+    auto bubble = [&](const char* name, Vector3 at, float worldSide, Colour colour) {
+        SceneObject& o = m_engine->CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        Canvas& c = o.AddComponent<Canvas>();
+        c.SetRenderMode(CanvasRenderMode::WorldSpace);
+        c.SetWorldSize({100, 100});
+        c.SetUnitSize(worldSide / 100);
+        c.SetFaceCamera(true);
+        fill(o, {0, 0}, {1, 1}, colour);
+    };
+    // Made first, so a plain find order would draw it under both bubbles.
+    SceneObject& screen = m_engine->CreateObject("pop-up");
+    screen.AddComponent<Canvas>().SetSortOrder(-5);
+    fill(screen, {0, 0}, {0.3f, 1}, Colour::Blue());
+    bubble("near", {0, 0, -5}, 1.0f, Colour::Green());
+    bubble("far", {0, 0, 0}, 4.0f, Colour::Red());
+
+    const PixelImage shot = Frame();
+    CheckPixels(shot, {
+                          {"the pop-up over the far bubble", {WIDTH * 0.15f, HEIGHT * 0.5f}, Colour::Blue(), 3},
+                          {"the near bubble over the far one", {WIDTH * 0.5f, HEIGHT * 0.5f}, Colour::Green(), 3},
+                          {"the far bubble", {WIDTH * 0.8f, HEIGHT * 0.5f}, Colour::Red(), 3},
+                          {"the sky around", {WIDTH * 0.8f, HEIGHT * 0.95f}, SKY, 3},
+                      });
+}
+
 }  // namespace
 }  // namespace engine::test
