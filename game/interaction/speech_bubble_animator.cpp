@@ -6,11 +6,11 @@ namespace OilField {
 
 void SpeechBubbleAnimator::OnCreated() { m_animator = GetComponent<BRGameplay::AnimatorHelper>(); }
 
-void SpeechBubbleAnimator::Play(std::string_view state, std::function<void()> done) {
+void SpeechBubbleAnimator::Play(std::string_view state, engine::InplaceFunction<void()> done) {
     if (m_animator) m_animator->Play(state, std::move(done), 0, false, CROSS_FADE);
 }
 
-void SpeechBubbleAnimator::PlayAppear(std::function<void()> onComplete) { Play("Appear", std::move(onComplete)); }
+void SpeechBubbleAnimator::PlayAppear(engine::InplaceFunction<void()> onComplete) { Play("Appear", std::move(onComplete)); }
 void SpeechBubbleAnimator::PlayDisappear() { Play("Disappear"); }
 void SpeechBubbleAnimator::PlayPulse() { Play("Idle-Pulse"); }
 void SpeechBubbleAnimator::PlayIdle() { Play("Idle"); }

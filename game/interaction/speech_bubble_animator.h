@@ -13,10 +13,10 @@
 //   PlayWarning / PlayNotification   "Warning" / "Notification", then
 //                                    "Hidden" (no cross-fade)
 
-#include <functional>
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/inplace_function.h"
 
 namespace BRGameplay {
 class AnimatorHelper;
@@ -27,7 +27,7 @@ namespace OilField {
 class SpeechBubbleAnimator : public engine::Component {
 public:
     static constexpr float CROSS_FADE = 0.1f;
-    void PlayAppear(std::function<void()> onComplete = {});
+    void PlayAppear(engine::InplaceFunction<void()> onComplete = {});
     void PlayDisappear();
     void PlayPulse();
     void PlayIdle();
@@ -36,7 +36,7 @@ public:
     void OnCreated() override;
 
 private:
-    void Play(std::string_view state, std::function<void()> done = {});
+    void Play(std::string_view state, engine::InplaceFunction<void()> done = {});
     BRGameplay::AnimatorHelper* m_animator = nullptr;
 };
 

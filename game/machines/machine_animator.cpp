@@ -15,14 +15,20 @@ using BRGameplay::AnimatorHelper;
 
 // ---- base -------------------------------------------------------------------------
 
+void MachineAnimator::KeptAction::Run() {
+    if (!action) return;
+    // The action may replace itself (the producer sets the idle callback
+    // from inside the processed one): it runs from a local, and goes back
+    // only when nothing was set meanwhile.
+    const uint64_t before = sets;
+    Action running = std::move(action);
+    running();
+    if (sets == before) action = std::move(running);
+}
+
 void MachineAnimator::AnimationFinished(std::string_view id) {
-    // A callback may replace itself (the producer sets the idle callback
-    // from inside the processed one); run a copy.
-    if (id == ANIMATOR_ID_IDLE) {
-        if (auto action = m_actionIdle) action();
-    } else if (id == ANIMATOR_ID_PROCESSED) {
-        if (auto action = m_actionProcessed) action();
-    }
+    if (id == ANIMATOR_ID_IDLE) m_actionIdle.Run();
+    else if (id == ANIMATOR_ID_PROCESSED) m_actionProcessed.Run();
 }
 
 void MachineAnimator::OnAnimationEvent(std::string_view name, std::string_view argument) {

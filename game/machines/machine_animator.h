@@ -25,10 +25,11 @@
 // The four drivers (central oil station, distillation plant, oil spot,
 // windmill) derive from this and decide what each call plays.
 
-#include <functional>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/inplace_function.h"
 #include "engine/core/object.h"
 
 namespace BRGameplay {
@@ -56,8 +57,10 @@ public:
 
     // Called by the clips' animation events.
     void AnimationFinished(std::string_view id);
-    void ProcessedAction(std::function<void()> action) { m_actionProcessed = std::move(action); }
-    void IdleAction(std::function<void()> action) { m_actionIdle = std::move(action); }
+    // Kept until replaced; each runs on every matching clip event.
+    using Action = engine::InplaceFunction<void()>;
+    void ProcessedAction(Action action) { m_actionProcessed.Set(std::move(action)); }
+    void IdleAction(Action action) { m_actionIdle.Set(std::move(action)); }
 
     float DefaultSpeed() const { return m_animatorDefaultSpeed; }
     float MaxSpeed() const { return m_animatorMaxSpeed; }
@@ -82,8 +85,19 @@ protected:
     float m_animatorMaxSpeed = ANIMATOR_NORMAL_SPEED;
     float m_animatorIncreasedSpeed = ANIMATOR_NORMAL_SPEED;
     engine::Ref<BRGameplay::AnimatorHelper> m_animatorModel;
-    std::function<void()> m_actionIdle;
-    std::function<void()> m_actionProcessed;
+    // An action with a count of its replacements, so one that replaces
+    // itself while it runs is not put back afterwards.
+    struct KeptAction {
+        Action action;
+        uint64_t sets = 0;
+        void Set(Action next) {
+            action = std::move(next);
+            ++sets;
+        }
+        void Run();
+    };
+    KeptAction m_actionIdle;
+    KeptAction m_actionProcessed;
     bool m_stopped = false;
 };
 

@@ -10,7 +10,7 @@ void CharacterAnimator::OnCreated() {
     m_animatorIdles = {std::string(ANIM_IDLE2_LOOP), std::string(ANIM_IDLE1_LOOP)};
 }
 
-void CharacterAnimator::Play(std::string_view state, float crossFade, std::function<void()> done) {
+void CharacterAnimator::Play(std::string_view state, float crossFade, engine::InplaceFunction<void()> done) {
     m_lastPlayed = std::string(state);
     if (m_animator) m_animator->Play(state, std::move(done), 0, false, crossFade, 0);
 }
@@ -23,11 +23,11 @@ void CharacterAnimator::PlayIdle(bool hasPipeline) {
 
 void CharacterAnimator::PlayRun(bool hasPipeline) { Play(hasPipeline ? ANIM_RUNPIPE_LOOP : ANIM_RUN_LOOP, CROSS_FADE_RUN); }
 
-void CharacterAnimator::PlayDrillReady(std::function<void()> callback) {
+void CharacterAnimator::PlayDrillReady(engine::InplaceFunction<void()> callback) {
     Play(ANIM_GETONDRILL, CROSS_FADE_DRILL, std::move(callback));
 }
 
-void CharacterAnimator::PlayDrillingAnimation(std::function<void()> callback) {
+void CharacterAnimator::PlayDrillingAnimation(engine::InplaceFunction<void()> callback) {
     Play(ANIM_DRILLSPIN, CROSS_FADE_DRILL, std::move(callback));
 }
 

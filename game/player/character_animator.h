@@ -6,12 +6,12 @@
 //   PlayDrillReady(done)    "GetOnDrill", then `done`
 //   PlayDrillingAnimation   "DrillSpin"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/inplace_function.h"
 
 namespace BRGameplay {
 class AnimatorHelper;
@@ -34,15 +34,15 @@ public:
 
     void PlayIdle(bool hasPipeline);
     void PlayRun(bool hasPipeline);
-    void PlayDrillReady(std::function<void()> callback);
-    void PlayDrillingAnimation(std::function<void()> callback = {});
+    void PlayDrillReady(engine::InplaceFunction<void()> callback);
+    void PlayDrillingAnimation(engine::InplaceFunction<void()> callback = {});
     // The state asked for last ("" before any).
     const std::string& LastPlayed() const { return m_lastPlayed; }
 
     void OnCreated() override;
 
 private:
-    void Play(std::string_view state, float crossFade, std::function<void()> done = {});
+    void Play(std::string_view state, float crossFade, engine::InplaceFunction<void()> done = {});
     BRGameplay::AnimatorHelper* m_animator = nullptr;
     std::vector<std::string> m_animatorIdles;
     std::string m_lastPlayed;

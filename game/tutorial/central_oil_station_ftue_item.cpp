@@ -19,7 +19,7 @@ std::string CentralOilStationFTUEItem::GetFTUEKey() const {
     return (area ? area->InteractionID() : std::string()) + std::string(ConnectionTypeName(m_connectionType));
 }
 
-void CentralOilStationFTUEItem::ShowFTUE(float delay, std::function<void()> delayCallback) {
+void CentralOilStationFTUEItem::ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback) {
     if (m_isShowing) return;
     FTUEItemBase::ShowFTUE(delay, std::move(delayCallback));
     if (!m_listening) {

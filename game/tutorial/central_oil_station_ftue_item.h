@@ -20,7 +20,7 @@ public:
     enum class ConnectionType : int32_t { OIL_PIPE = 0, CABLE = 1 };
     static std::string_view ConnectionTypeName(ConnectionType type);
 
-    void ShowFTUE(float delay, std::function<void()> delayCallback = {}) override;
+    void ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback = {}) override;
     void HideFTUE(bool playAnim) override;
     void DisableObject() override {}
     std::string GetFTUEKey() const override;

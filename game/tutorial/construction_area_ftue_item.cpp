@@ -10,7 +10,7 @@ void ConstructionAreaFTUEItem::SetArea(IFTUEArea* area) {
     m_constructionArea = owner ? engine::Ref<IFTUEArea>(area, *owner) : engine::Ref<IFTUEArea>();
 }
 
-void ConstructionAreaFTUEItem::ShowFTUE(float delay, std::function<void()> delayCallback) {
+void ConstructionAreaFTUEItem::ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback) {
     if (m_isShowing) return;  // one completion callback per showing
     if (IFTUEArea* area = m_constructionArea.Get()) {
         SetAreaActive(area, true);

@@ -9,11 +9,11 @@ void FTUEAnimator::OnCreated() {
     if (!m_animator) m_animator = GetComponent<BRGameplay::AnimatorHelper>();
 }
 
-void FTUEAnimator::PlayAppear(std::function<void()> finished) {
+void FTUEAnimator::PlayAppear(engine::InplaceFunction<void()> finished) {
     if (BRGameplay::AnimatorHelper* a = m_animator.Get()) a->Play(ANIM_APPEAR, std::move(finished));
 }
 
-void FTUEAnimator::PlayDisappear(std::function<void()> finished) {
+void FTUEAnimator::PlayDisappear(engine::InplaceFunction<void()> finished) {
     if (BRGameplay::AnimatorHelper* a = m_animator.Get()) a->Play(ANIM_DISSAPEAR, std::move(finished));
 }
 

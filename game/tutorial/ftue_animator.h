@@ -4,9 +4,9 @@
 // caller's `finished` once the state is over. The central oil station's
 // connector hints use it.
 
-#include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/inplace_function.h"
 #include "engine/core/object.h"
 
 namespace BRGameplay {
@@ -21,8 +21,8 @@ public:
     static constexpr const char* ANIM_DISSAPEAR = "Dissapear";  // the animation state's own spelling
     static constexpr const char* ANIM_IDLE_SCALE = "Idle_Scale";
 
-    void PlayAppear(std::function<void()> finished = {});
-    void PlayDisappear(std::function<void()> finished = {});
+    void PlayAppear(engine::InplaceFunction<void()> finished = {});
+    void PlayDisappear(engine::InplaceFunction<void()> finished = {});
     BRGameplay::AnimatorHelper* GetAnimator() const { return m_animator.Get(); }
 
     void OnCreated() override;

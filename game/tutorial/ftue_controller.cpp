@@ -124,7 +124,7 @@ void FTUEController::CheckFTUESteps() {
             continue;
         }
         if (item->IsShowingFTUE()) continue;
-        std::function<void()> focus;
+        engine::InplaceFunction<void()> focus;
         if (step.focusCamera) {
             engine::Ref<FTUEItemBase> target = step.ftueItem;
             const float before = step.delayBeforeCameraMove, after = step.delayAfterCameraMove;

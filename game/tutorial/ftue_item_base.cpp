@@ -18,13 +18,13 @@ void FTUEItemBase::FindHintAnimator() {
     if (auto* animator = hint->GetComponentInChildren<BRGameplay::AnimatorHelper>(true)) m_ftueAnimator = animator;
 }
 
-void FTUEItemBase::ShowFTUE(float delay, std::function<void()> delayCallback) {
+void FTUEItemBase::ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback) {
     if (m_isShowing) return;
     m_isShowing = true;
     m_pendingShow = StartRoutine(ShowAfterDelay(delay, std::move(delayCallback)));
 }
 
-engine::Routine FTUEItemBase::ShowAfterDelay(float delay, std::function<void()> delayCallback) {
+engine::Routine FTUEItemBase::ShowAfterDelay(float delay, engine::InplaceFunction<void()> delayCallback) {
     co_await engine::Seconds{delay};
     if (engine::SceneObject* hint = m_ftueObject.Get()) hint->SetActive(true);
     if (BRGameplay::AnimatorHelper* animator = m_ftueAnimator.Get()) animator->Play(ANIM_APPEAR);

@@ -19,11 +19,11 @@
 //
 // Each kind of item says what its key is and what disabling means.
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/inplace_function.h"
 #include "engine/core/object.h"
 #include "engine/routines/routine.h"
 
@@ -38,7 +38,7 @@ public:
     static constexpr const char* ANIM_APPEAR = "Appear";
     static constexpr const char* ANIM_DISSAPEAR = "Dissapear";  // the animation state's own spelling
 
-    virtual void ShowFTUE(float delay, std::function<void()> delayCallback = {});
+    virtual void ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback = {});
     virtual void HideFTUE(bool playAnim);
     virtual void DisableObject() = 0;
     virtual std::string GetFTUEKey() const = 0;
@@ -71,7 +71,7 @@ protected:
     mutable int m_savedCompleteLevel = 0;          // at this level
 
 private:
-    engine::Routine ShowAfterDelay(float delay, std::function<void()> delayCallback);
+    engine::Routine ShowAfterDelay(float delay, engine::InplaceFunction<void()> delayCallback);
     engine::RoutineHandle m_pendingShow;
 };
 

@@ -10,7 +10,7 @@ void OilDepositFTUEItem::SetArea(IFTUEArea* area) {
     m_oilDeposit = owner ? engine::Ref<IFTUEArea>(area, *owner) : engine::Ref<IFTUEArea>();
 }
 
-void OilDepositFTUEItem::ShowFTUE(float delay, std::function<void()> delayCallback) {
+void OilDepositFTUEItem::ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback) {
     if (m_isShowing) return;  // one completion callback per showing
     if (IFTUEArea* area = m_oilDeposit.Get()) {
         SetAreaActive(area, true);

@@ -13,7 +13,7 @@ class IFTUEArea;
 
 class OilDepositFTUEItem : public FTUEItemBase {
 public:
-    void ShowFTUE(float delay, std::function<void()> delayCallback = {}) override;
+    void ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback = {}) override;
     void DisableObject() override;
     std::string GetFTUEKey() const override;
 

@@ -9,7 +9,7 @@ void PipelineUpgradeFTUEItem::AddArea(IFTUEArea* area) {
     if (engine::Component* owner = AsComponent(area)) m_pipelineConstructionAreas.emplace_back(area, *owner);
 }
 
-void PipelineUpgradeFTUEItem::ShowFTUE(float, std::function<void()>) {
+void PipelineUpgradeFTUEItem::ShowFTUE(float, engine::InplaceFunction<void()>) {
     if (m_isShowing) return;
     for (const auto& area : m_pipelineConstructionAreas)
         if (IFTUEArea* a = area.Get()) a->ShowNextUpgrade();

@@ -17,7 +17,7 @@ class PipelineUpgradeFTUEItem : public FTUEItemBase {
 public:
     static constexpr const char* FTUE_KEY = "pipeline_upgrade_ftue";
 
-    void ShowFTUE(float delay, std::function<void()> delayCallback = {}) override;
+    void ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback = {}) override;
     void DisableObject() override {}
     std::string GetFTUEKey() const override { return FTUE_KEY; }
 

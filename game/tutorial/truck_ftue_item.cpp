@@ -10,7 +10,7 @@ void TruckFTUEItem::SetArea(IFTUEArea* area) {
     m_truckInteractionArea = owner ? engine::Ref<IFTUEArea>(area, *owner) : engine::Ref<IFTUEArea>();
 }
 
-void TruckFTUEItem::ShowFTUE(float delay, std::function<void()> delayCallback) {
+void TruckFTUEItem::ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback) {
     if (m_isShowing) return;
     FTUEItemBase::ShowFTUE(delay, std::move(delayCallback));
     if (IFTUEArea* area = m_truckInteractionArea.Get()) {

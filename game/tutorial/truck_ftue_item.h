@@ -15,7 +15,7 @@ class IFTUEArea;
 
 class TruckFTUEItem : public FTUEItemBase {
 public:
-    void ShowFTUE(float delay, std::function<void()> delayCallback = {}) override;
+    void ShowFTUE(float delay, engine::InplaceFunction<void()> delayCallback = {}) override;
     void HideFTUE(bool playAnim) override;
     void DisableObject() override;
     std::string GetFTUEKey() const override;

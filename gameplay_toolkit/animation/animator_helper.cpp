@@ -14,8 +14,34 @@ int AnimatorHelper::AnimationHelperState::GetAnimNameHash() {
 
 void AnimatorHelper::AnimationHelperState::Reflect(engine::Fields& f) { f("animationName", animationName); }
 
-AnimatorHelper::LayerData::LayerData(AnimationHelperState requested, std::function<void()> onFinished, float start)
+AnimatorHelper::LayerData::LayerData(AnimationHelperState requested, FinishedCallback onFinished, float start)
     : animationCompleteCallback(std::move(onFinished)), startTime(start), nextAnimationState(std::move(requested)) {}
+
+AnimatorHelper::AnimatorHelper() {
+    // Room for the watched layers, so a Play in a running frame allocates nothing.
+    m_activeKeys.reserve(IN_PLACE_LAYERS);
+    m_watching.reserve(IN_PLACE_LAYERS);
+}
+
+AnimatorHelper::LayerData* AnimatorHelper::FindLayer(int layer) {
+    if (layer >= 0 && layer < IN_PLACE_LAYERS) {
+        InPlaceLayer& slot = m_inPlaceLayers[static_cast<size_t>(layer)];
+        return slot.used ? &slot.data : nullptr;
+    }
+    auto it = m_otherLayers.find(layer);
+    return it == m_otherLayers.end() ? nullptr : &it->second;
+}
+
+template <class F>
+void AnimatorHelper::ForEachLayer(F&& visit) {
+    auto other = m_otherLayers.begin();
+    for (; other != m_otherLayers.end() && other->first < 0; ++other) visit(other->first, other->second);
+    for (int layer = 0; layer < IN_PLACE_LAYERS; ++layer) {
+        InPlaceLayer& slot = m_inPlaceLayers[static_cast<size_t>(layer)];
+        if (slot.used) visit(layer, slot.data);
+    }
+    for (; other != m_otherLayers.end(); ++other) visit(other->first, other->second);
+}
 
 void AnimatorHelper::Reflect(engine::Fields& f) {
     f("m_continueAnimationOnEnable", m_continueAnimationOnEnable);
@@ -26,7 +52,7 @@ void AnimatorHelper::Reflect(engine::Fields& f) {
 
 // ---- playing --------------------------------------------------------------------
 
-void AnimatorHelper::Play(std::string_view animationName, std::function<void()> onFinished, float startTime,
+void AnimatorHelper::Play(std::string_view animationName, FinishedCallback onFinished, float startTime,
                           bool checkIsPlayingFirst, float crossFade, int layer) {
     engine::Animator* animator = m_animator.Get();
     if (!animator || !animator->Enabled()) return;
@@ -40,7 +66,13 @@ void AnimatorHelper::Play(std::string_view animationName, std::function<void()> 
 
     LayerData data(*listed, std::move(onFinished), startTime);
     data.m_request = ++m_requests;
-    m_animatorLayerDatas[layer] = std::move(data);
+    if (layer >= 0 && layer < IN_PLACE_LAYERS) {
+        InPlaceLayer& slot = m_inPlaceLayers[static_cast<size_t>(layer)];
+        slot.data = std::move(data);
+        slot.used = true;
+    } else {
+        m_otherLayers[layer] = std::move(data);
+    }
     if (std::find(m_activeKeys.begin(), m_activeKeys.end(), layer) == m_activeKeys.end()) m_activeKeys.push_back(layer);
 
     if (crossFade > 0) animator->CrossFade(hash, crossFade, layer);
@@ -57,9 +89,9 @@ void AnimatorHelper::OnLateUpdate() {
 }
 
 void AnimatorHelper::Watch(int layer, engine::Animator& animator) {
-    auto it = m_animatorLayerDatas.find(layer);
-    if (it == m_animatorLayerDatas.end()) return;
-    LayerData& data = it->second;
+    LayerData* found = FindLayer(layer);
+    if (!found) return;
+    LayerData& data = *found;
     const engine::AnimatorStateInfo current = animator.GetCurrentStateInfo(layer);
     data.currentlClipTime = current.normalisedTime;
 
@@ -85,18 +117,17 @@ void AnimatorHelper::Watch(int layer, engine::Animator& animator) {
         if (noLength || current.normalisedTime >= 1 || !current.IsValid() || current.nameHash != activeHash) {
             data.animationFinished = true;
             m_activeKeys.erase(std::remove(m_activeKeys.begin(), m_activeKeys.end(), layer), m_activeKeys.end());
-            std::function<void()> callback = std::move(data.animationCompleteCallback);
-            data.animationCompleteCallback = nullptr;
+            FinishedCallback callback = std::move(data.animationCompleteCallback);
             const uint64_t request = data.m_request;
             if (callback) callback();
             // The callback may have played again on this layer: that data is
             // a new request and not for this step to touch.
-            it = m_animatorLayerDatas.find(layer);
-            if (it == m_animatorLayerDatas.end() || it->second.m_request != request) return;
+            found = FindLayer(layer);
+            if (!found || found->m_request != request) return;
         }
     }
 
-    LayerData& after = it->second;
+    LayerData& after = *found;
     if (after.animationFinished && current.IsValid() && current.nameHash != activeHash) {
         if (auto known = GetAnimStateFromAnimationNameHash(current.nameHash)) {
             after.activeAnimationState = std::move(known);
@@ -118,13 +149,13 @@ void AnimatorHelper::OnEnabled() {
     if (!animator) return;
     animator->SetEnabled(m_turnOnAnimatorOnEnable);
     if (!m_continueAnimationOnEnable) return;
-    for (auto& [layer, data] : m_animatorLayerDatas) {
+    ForEachLayer([animator](int layer, LayerData& data) {
         // A request the animator has not been seen to start is still queued
         // there; playing the old state again would cancel it and its
         // callback would never run.
-        if (data.nextAnimationState || !data.activeAnimationState) continue;
+        if (data.nextAnimationState || !data.activeAnimationState) return;
         animator->Play(data.activeAnimationState->GetAnimNameHash(), layer, data.currentlClipTime);
-    }
+    });
 }
 
 void AnimatorHelper::OnDisabled() {
@@ -206,8 +237,7 @@ const std::vector<engine::AnimatorParameter>& AnimatorHelper::GetAnimatorParamet
 }
 
 const AnimatorHelper::LayerData* AnimatorHelper::GetLayerData(int layer) const {
-    auto it = m_animatorLayerDatas.find(layer);
-    return it == m_animatorLayerDatas.end() ? nullptr : &it->second;
+    return const_cast<AnimatorHelper*>(this)->FindLayer(layer);
 }
 
 }  // namespace BRGameplay

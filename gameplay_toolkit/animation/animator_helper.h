@@ -15,9 +15,14 @@
 // seen in the state) -> finished (callback run; the layer is no longer
 // watched). A new Play on a layer drops the callback still pending there
 // without calling it.
+//
+// Playing and watching allocate nothing: the finished callback is held in
+// place (FinishedCallback: a capture of up to 48 bytes, a Ref and a few
+// values; a larger one does not compile), and layers 0 and 1 keep their
+// data in the component itself.
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +31,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/inplace_function.h"
 
 namespace engine {
 class Fields;
@@ -35,6 +41,9 @@ namespace BRGameplay {
 
 class AnimatorHelper : public engine::Component {
 public:
+    // What runs once a played state has finished.
+    using FinishedCallback = engine::InplaceFunction<void()>;
+
     struct AnimationHelperState {
         std::string animationName;
         int animationNameHash = -1;  // -1 until GetAnimNameHash computes it
@@ -46,10 +55,10 @@ public:
 
     struct LayerData {
         LayerData() = default;
-        LayerData(AnimationHelperState requested, std::function<void()> onFinished, float startTime);
+        LayerData(AnimationHelperState requested, FinishedCallback onFinished, float startTime);
 
         std::optional<AnimationHelperState> activeAnimationState;
-        std::function<void()> animationCompleteCallback;
+        FinishedCallback animationCompleteCallback;
         float currentlClipTime = 0;  // the active state's normalised time, refreshed every frame
         float startTime = 0;
         std::optional<AnimationHelperState> nextAnimationState;  // requested, not yet seen playing
@@ -68,7 +77,7 @@ public:
     // the name is not in the state list, or when the animator has no such
     // state on that layer. `crossFade` above 0 blends into the state over
     // that normalised duration; otherwise it plays from `startTime`.
-    void Play(std::string_view animationName, std::function<void()> onFinished = {}, float startTime = 0,
+    void Play(std::string_view animationName, FinishedCallback onFinished = {}, float startTime = 0,
               bool checkIsPlayingFirst = false, float crossFade = 0, int layer = 0);
 
     // The layer's active state ("" when the layer has no data or none).
@@ -108,6 +117,8 @@ public:
     bool m_continueAnimationOnEnable = true;
     bool m_turnOnAnimatorOnEnable = true;
 
+    AnimatorHelper();
+
     void Reflect(engine::Fields& fields) override;
     void OnCreated() override;
     void OnEnabled() override;
@@ -115,11 +126,23 @@ public:
     void OnLateUpdate() override;
 
 private:
+    // Layers below this keep their data in place; others in m_otherLayers.
+    static constexpr int IN_PLACE_LAYERS = 2;
+    struct InPlaceLayer {
+        bool used = false;
+        LayerData data;
+    };
+
     void Watch(int layer, engine::Animator& animator);
+    LayerData* FindLayer(int layer);
+    // Every layer with data, in layer order.
+    template <class F>
+    void ForEachLayer(F&& visit);
 
     engine::Ref<engine::Animator> m_animator;
     std::vector<AnimationHelperState> m_animStates;
-    std::map<int, LayerData> m_animatorLayerDatas;
+    std::array<InPlaceLayer, IN_PLACE_LAYERS> m_inPlaceLayers;
+    std::map<int, LayerData> m_otherLayers;
     std::vector<int> m_activeKeys;
     std::vector<int> m_watching;  // the late update's copy of m_activeKeys
     uint64_t m_requests = 0;
