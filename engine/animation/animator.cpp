@@ -99,6 +99,17 @@ void Animator::ResetRuntime() {
     for (size_t i = 0; i < m_layers.size(); ++i) m_layers[i].current.state = m_controller->layers[i].defaultStateIndex;
     for (const AnimatorParameter& p : m_controller->parameters)
         m_parameters.push_back(ParameterValue{p.defaultFloat, p.defaultInt, p.defaultBool});
+    // The scratch of an advance gets its room now, so playing never grows
+    // it: a time per layer, and the events two states of every layer (a
+    // cross-fade) fire in one pass.
+    size_t events = 0;
+    for (const AnimatorLayer& layer : m_controller->layers) {
+        size_t most = 0;
+        for (const AnimatorState& state : layer.states) most = std::max(most, state.clip.events.size());
+        events += 2 * most;
+    }
+    m_timeBefore.reserve(m_layers.size());
+    m_fired.reserve(events);
 }
 
 // ---- requests -----------------------------------------------------------------
@@ -349,11 +360,20 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
 
 void Animator::DeliverEvent(const AnimationClipEvent& event) {
     // A handler may add or destroy components; deliver to the ones present
-    // when the event fired that are still alive.
-    std::vector<Ref<Component>> receivers;
-    for (const auto& c : GetObject().Components()) receivers.emplace_back(c.get());
-    for (Ref<Component>& r : receivers)
-        if (Component* c = r.Get()) c->OnAnimationEvent(event.function, event.argument);
+    // when the event fired that are still alive. The first few are kept in
+    // place, so most deliveries allocate nothing.
+    constexpr size_t IN_PLACE = 8;
+    Ref<Component> inPlace[IN_PLACE];
+    std::vector<Ref<Component>> more;
+    const auto& components = GetObject().Components();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i < IN_PLACE) inPlace[i] = Ref<Component>(components[i].get());
+        else more.emplace_back(components[i].get());
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = (i < IN_PLACE ? inPlace[i] : more[i - IN_PLACE]).Get())
+            c->OnAnimationEvent(event.function, event.argument);
 }
 
 void Animator::BindChannelsIfStale() {
@@ -404,6 +424,9 @@ void Animator::BindChannels() {
             }
         }
     }
+    // A sampling pass touches each channel at most once.
+    m_sampled.reserve(m_channels.size());
+    m_turns.reserve(m_channels.size());
 }
 
 void Animator::ApplyCurves(size_t layerIndex, const LayerRuntime& rt, const AnimatorLayer& layer) {

@@ -22,16 +22,73 @@ void ParticleSystem::Reflect(Fields& f) {
     f("m_maxParticles", m_maxParticles);
     f("m_stopAction", m_stopAction);
     f("m_randomSeed", m_randomSeed);
+    // Room for what the settings keep alive at once (a burst and a
+    // lifetime's emission), so emitting in play does not grow the list.
+    const double alive = static_cast<double>(std::max(0, m_burstCount)) +
+                         std::ceil(std::max(0.0f, m_emissionRate) * std::max(0.0f, m_startLifetime)) + 1.0;
+    if (std::isfinite(alive))
+        m_particles.reserve(static_cast<size_t>(std::min(alive, static_cast<double>(std::max(0, m_maxParticles)))));
 }
 
 void ParticleSystem::OnEnabled() {
     if (m_playOnAwake && !m_playing) Play(false);
 }
 
+namespace {
+
+// The systems under an object, collected into a list kept per thread (a
+// nested collection, should one happen, gets its own), so playing and
+// stopping a machine's effects allocates nothing once the list has grown.
+class ChildSystems {
+public:
+    ChildSystems(const SceneObject& root, bool includeInactive) {
+        static thread_local std::vector<ParticleSystem*> s_kept;
+        static thread_local bool s_inUse = false;
+        if (!s_inUse) {
+            s_inUse = true;
+            m_usesKept = true;
+            m_list = &s_kept;
+            m_inUse = &s_inUse;
+        } else {
+            m_list = &m_own;
+        }
+        m_list->clear();
+        Collect(root, includeInactive);
+    }
+    ~ChildSystems() {
+        if (m_usesKept) {
+            m_list->clear();
+            *m_inUse = false;
+        }
+    }
+    ChildSystems(const ChildSystems&) = delete;
+    ChildSystems& operator=(const ChildSystems&) = delete;
+
+    const std::vector<ParticleSystem*>& List() const { return *m_list; }
+
+private:
+    // Self first, then the children depth first (GetComponentsInChildren's order).
+    void Collect(const SceneObject& object, bool includeInactive) {
+        if (!includeInactive && !object.ActiveInHierarchy()) return;
+        for (const auto& c : object.Components())
+            if (auto* system = dynamic_cast<ParticleSystem*>(c.get())) m_list->push_back(system);
+        for (Transform* child : object.GetTransform().Children()) Collect(child->GetObject(), includeInactive);
+    }
+
+    std::vector<ParticleSystem*> m_own;
+    std::vector<ParticleSystem*>* m_list = nullptr;
+    bool* m_inUse = nullptr;
+    bool m_usesKept = false;
+};
+
+}  // namespace
+
 void ParticleSystem::Play(bool withChildren) {
-    if (withChildren)
-        for (ParticleSystem* child : GetObject().GetComponentsInChildren<ParticleSystem>())
+    if (withChildren) {
+        ChildSystems children(GetObject(), false);
+        for (ParticleSystem* child : children.List())
             if (child != this) child->Play(false);
+    }
     if (m_playing && m_emitting) return;  // already playing: carries on
     m_random.Seed(m_randomSeed);
     m_playing = true;
@@ -42,9 +99,11 @@ void ParticleSystem::Play(bool withChildren) {
 }
 
 void ParticleSystem::Stop(ParticleStopBehaviour behaviour, bool withChildren) {
-    if (withChildren)
-        for (ParticleSystem* child : GetObject().GetComponentsInChildren<ParticleSystem>(true))
+    if (withChildren) {
+        ChildSystems children(GetObject(), true);
+        for (ParticleSystem* child : children.List())
             if (child != this) child->Stop(behaviour, false);
+    }
     m_emitting = false;
     if (behaviour == ParticleStopBehaviour::STOP_EMITTING_AND_CLEAR) m_particles.clear();
     if (m_playing && m_particles.empty()) Finished();
