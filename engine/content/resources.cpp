@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "engine/content/fields.h"
@@ -22,6 +23,9 @@ struct ResourceStore::State {
     TypeRegistry* registry = nullptr;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
+    // Paths Exists found a file for (content does not change under a
+    // running game): asked again, they are answered without the disk.
+    std::set<std::string, std::less<>> present;
 };
 
 ResourceStore::ResourceStore(Engine&) : m_state(std::make_unique<State>()) {}
@@ -91,6 +95,7 @@ void Resources::SetRoot(fs::path root) {
     else s.root = std::move(root);
     s.templates.clear();
     s.assets.clear();
+    s.present.clear();
 }
 
 fs::path Resources::Root() {
@@ -152,9 +157,21 @@ std::optional<fs::path> Resources::FileFor(std::string_view path, std::string_vi
 }
 
 bool Resources::Exists(std::string_view path) {
+    State& s = GetState();
+    {
+        // A loaded resource, or one found before, is there without asking
+        // the disk (every instantiation checks the paths its fields name).
+        std::lock_guard lock(s.mutex);
+        if (s.templates.find(path) != s.templates.end() || s.assets.find(path) != s.assets.end() ||
+            s.present.find(path) != s.present.end())
+            return true;
+    }
     auto file = FileFor(path);
     std::error_code ec;
-    return file && fs::is_regular_file(*file, ec);
+    if (!file || !fs::is_regular_file(*file, ec)) return false;
+    std::lock_guard lock(s.mutex);
+    s.present.emplace(path);
+    return true;
 }
 
 std::optional<fs::path> Resources::SceneFile(std::string_view name) { return Inside(Root() / "Scenes", name, ".json"); }
@@ -296,6 +313,7 @@ void Resources::ClearCache() {
     std::lock_guard lock(s.mutex);
     s.templates.clear();
     s.assets.clear();
+    s.present.clear();
 }
 
 size_t Resources::UnloadUnused() {

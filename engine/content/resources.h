@@ -22,7 +22,11 @@
 // refused too: a name that came from outside never reads beyond the root.
 //
 // Loaded templates and assets are kept per path until ClearCache or
-// UnloadUnused. Meant for the main thread (the cache is locked anyway).
+// UnloadUnused, and so is what Exists found there (a running game's content
+// does not change): a template instantiated again reads no file, and a
+// file that appears later is still found. A test that rewrites or removes
+// content files calls ClearCache (or SetRoot, which clears too) to have
+// them read again. Meant for the main thread (the cache is locked anyway).
 
 #include <filesystem>
 #include <memory>
@@ -65,7 +69,8 @@ public:
     static std::optional<std::filesystem::path> FileFor(std::string_view path);
     // The same for a resource stored in another format (".png").
     static std::optional<std::filesystem::path> FileFor(std::string_view path, std::string_view extension);
-    // A template or data asset file exists at the path.
+    // A template or data asset file exists at the path (or is loaded; a
+    // path once found stays found until ClearCache or SetRoot).
     static bool Exists(std::string_view path);
 
     // Null (with the reason in `error`, and logged) when the path is unsafe,

@@ -176,5 +176,42 @@ TEST_F(ContentTest, CopyOfAnUnregisteredComponentFailsAndLeavesNothing) {
     EXPECT_TRUE(HookLog().empty());
 }
 
+TEST_F(ContentTest, AnotherInstanceOfATemplateReadsNoFileUntilTheCacheIsCleared) {
+    WriteResource("Prefabs/Crate", R"({"name": "Crate", "components": [{"type": "Probe", "fields": {
+        "m_speed": 4, "m_label": "crate", "m_popup": "Prefabs/Lid", "m_target": "#lid"}}],
+        "children": [{"name": "Lid", "id": "lid", "position": [0, 1, 0], "components": [{"type": "Probe"}]}]})");
+    WriteResource("Prefabs/Lid", R"({"name": "Lid"})");
+    auto source = Resources::LoadTemplate("Prefabs/Crate");
+    ASSERT_NE(source, nullptr);
+    SceneObject* first = InstantiateWith(*source, Options());
+    ASSERT_NE(first, nullptr) << ::testing::PrintToString(m_errors);
+
+    // Neither the template nor the path its field names is read again.
+    std::filesystem::remove(m_root / "Resources/Prefabs/Crate.json");
+    std::filesystem::remove(m_root / "Resources/Prefabs/Lid.json");
+    auto again = Resources::LoadTemplate("Prefabs/Crate");
+    ASSERT_EQ(again, source);
+    SceneObject* second = InstantiateWith(*again, Options());
+    ASSERT_NE(second, nullptr) << ::testing::PrintToString(m_errors);
+    ASSERT_NE(second, first);
+    for (SceneObject* made : {first, second}) {
+        const Probe& probe = ProbeOn(*made);
+        EXPECT_EQ(made->Name(), "Crate");
+        EXPECT_EQ(probe.m_speed, 4);
+        EXPECT_EQ(probe.m_label, "crate");
+        EXPECT_EQ(probe.m_popup.Path(), "Prefabs/Lid");
+        EXPECT_EQ(probe.m_target.Get(), &Child(*made, "Lid").GetTransform()) << "each instance points into itself";
+        EXPECT_EQ(Child(*made, "Lid").GetTransform().LocalPosition().y, 1);
+    }
+
+    // Cleared, the files are looked for again: now they are gone.
+    Resources::ClearCache();
+    EXPECT_FALSE(Resources::Exists("Prefabs/Lid"));
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/Crate"), nullptr);
+    // Written back, they are found (a missing file is never remembered).
+    WriteResource("Prefabs/Lid", R"({"name": "Lid"})");
+    EXPECT_TRUE(Resources::Exists("Prefabs/Lid"));
+}
+
 }  // namespace
 }  // namespace engine::test
