@@ -14,20 +14,27 @@
 namespace bench {
 inline thread_local long t_allocations = 0;
 inline long Allocations() { return t_allocations; }
+// Called (when set) on every allocation of this thread, after counting it;
+// it must not allocate itself (used to record where allocations come from).
+inline thread_local void (*t_allocationHook)(std::size_t size) = nullptr;
+inline void CountAllocation(std::size_t size) {
+    ++t_allocations;
+    if (auto hook = t_allocationHook) hook(size);
+}
 }  // namespace bench
 
 void* operator new(std::size_t size) {
-    ++bench::t_allocations;
+    bench::CountAllocation(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    ++bench::t_allocations;
+    bench::CountAllocation(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++bench::t_allocations;
+    bench::CountAllocation(size);
     return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }

@@ -90,6 +90,7 @@ void Engine::ActivateComponent(Component& c) {
     Scope bound(*this);
     if (!c.m_created) {
         c.m_created = true;
+        ++m_componentsCreated;
         c.OnCreated();
         if (c.m_doomed || !o.ActiveInHierarchy()) return;
     }

@@ -102,6 +102,10 @@ public:
     // compares it to know when to look again.
     uint64_t HierarchyVersion() const { return m_hierarchyVersion; }
     void NoteHierarchyChange() { ++m_hierarchyVersion; }
+    // How many components have run OnCreated (their first activation) so
+    // far: a frame where it grows brings components to life, as making
+    // objects does.
+    uint64_t ComponentsCreated() const { return m_componentsCreated; }
 
     // Finds -------------------------------------------------------------------
     // The first component of type T on an active object of any loaded scene,
@@ -235,6 +239,7 @@ private:
     bool m_quitRequested = false;
     bool m_inFrame = false;
     uint64_t m_hierarchyVersion = 0;
+    uint64_t m_componentsCreated = 0;
 };
 
 }  // namespace engine
