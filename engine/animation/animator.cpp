@@ -643,6 +643,9 @@ void Animator::OnCreated() {
     if (!m_controller && m_controllerAsset) {
         if (auto loaded = m_controllerAsset.Get()) SetController(std::shared_ptr<const AnimatorController>(loaded));
     }
+    // Bound now, while the object comes to life, rather than at the first
+    // advance (an animator switched on later would bind in a running frame).
+    BindChannelsIfStale();
 }
 
 void Animator::OnDestroyed() {

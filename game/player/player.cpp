@@ -83,6 +83,8 @@ bool Player::IsUsingInput() const { return m_input && m_input->IsUsingInput(); }
 
 void Player::OnCreated() {
     CharacterBase::OnCreated();
+    // The movement settings are read as the player is made, not on its first step.
+    ConfigParams::Instance();
     m_input = GetComponent<PlayerInput>();
     m_truckToken = GameplayEvents::TruckFullEvent.Add([this] { OnTruckFull(); }, *this);
     m_focusToken = GameplayEvents::FocusCameraTargetEvent.Add(
