@@ -14,6 +14,7 @@
 #include "engine/ui/display.h"
 #include "engine/ui/rect_transform.h"
 #include "game/areas/oil_deposit.h"
+#include "game/autoplay/consent_answer.h"
 #include "game/flow/screens/stage_complete_screen.h"
 #include "game/interaction/interaction_area.h"
 #include "game/machines/machine_pipeline_connector_data.h"
@@ -27,6 +28,7 @@
 #include "gameplay_toolkit/cosmetics/pop_up_cosmetic_unlock.h"
 #include "gameplay_toolkit/prize_box/pop_up_prize_box.h"
 #include "gameplay_toolkit/progress_reward/pop_up_progress_reward.h"
+#include "player_services/consent/pop_up_gdpr.h"
 
 namespace OilField {
 
@@ -104,6 +106,7 @@ void BotPlayer::Rescan(engine::Engine& engine) {
         for (engine::Button* button : popup->GetObject().GetComponentsInChildren<engine::Button>(true))
             m_popUpButtons.emplace_back(button);
     }
+    m_consent = engine::Ref<BRGDPR::PopUpGDPR>(engine.FindFirst<BRGDPR::PopUpGDPR>());
     m_buttons.clear();
     for (StageCompleteScreen* screen : engine.FindAll<StageCompleteScreen>())
         if (engine::Button* button = screen->GetObject().GetComponentInChildren<engine::Button>())
@@ -306,6 +309,23 @@ void BotPlayer::Step(engine::Engine& engine) {
     if (m_tapping) {
         engine.GetSubsystem<engine::PointerInput>().Release(0);
         m_tapping = false;
+        return;
+    }
+    if (BRGDPR::PopUpGDPR* consent = m_consent.Get(); consent && consent->IsActiveAndEnabled()) {
+        // The consent pop-up covers the game until it is answered: read,
+        // then ticked, agreed and closed, a moment between presses while
+        // its buttons come in and stand still.
+        m_goal = Goal::WAIT;
+        if (m_pressed) {
+            Lift(engine);
+            return;
+        }
+        if (++m_framesOnConsent < CONSENT_READ_FRAMES) return;
+        m_framesOnConsent = 0;
+        if (engine::Button* button = NextConsentPress(*consent).button) {
+            m_goal = Goal::TAP;
+            Tap(engine, *button);
+        }
         return;
     }
     if (BRCore::UI::PopUpBase* popup = m_popUp.Get(); popup && popup->GetObject().ActiveInHierarchy()) {

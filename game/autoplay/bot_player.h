@@ -8,6 +8,7 @@
 // It never calls a game operation, so whatever it achieves a person can.
 //
 // What it goes for, first match wins:
+//   the consent pop-up of a first boot is up               tick, agree, close
 //   a reward pop-up is up                                  tap its first
 //                                                          button that takes
 //                                                          a press, or wait
@@ -53,6 +54,9 @@ class Button;
 namespace BRCore::UI {
 class PopUpBase;
 }
+namespace BRGDPR {
+class PopUpGDPR;
+}
 
 namespace OilField {
 
@@ -79,6 +83,8 @@ public:
     static constexpr float ARRIVE_RADIUS = 0.5f;
     // Frames a press may go without moving the player before it is made again.
     static constexpr int REPRESS_FRAMES = 12;
+    // Frames it reads the consent pop-up before each press.
+    static constexpr int CONSENT_READ_FRAMES = 30;
 
     enum class Goal { NONE, WAIT, TAP, CONNECT, GRAB, DRILL, DELIVER, FETCH, PICK_UP };
 
@@ -138,6 +144,9 @@ private:
     std::vector<engine::Ref<engine::Button>> m_buttons;
     engine::Ref<BRCore::UI::PopUpBase> m_popUp;
     std::vector<engine::Ref<engine::Button>> m_popUpButtons;
+    // The consent pop-up of a first boot, read for a moment before each press.
+    engine::Ref<BRGDPR::PopUpGDPR> m_consent;
+    int m_framesOnConsent = 0;
     // Candidate tasks of this frame (kept to reuse their storage).
     std::vector<Task> m_tasks;
 };

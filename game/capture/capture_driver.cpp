@@ -16,6 +16,7 @@
 #include "player_services/consent/pop_up_gdpr.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/video/video_player.h"
+#include "game/autoplay/consent_answer.h"
 #include "game/capture/cpi_animation_player.h"
 #include "game/capture/cpi_completed_event.h"
 #include "game/capture/cpi_level_complete_screen.h"
@@ -97,22 +98,11 @@ bool CaptureDriver::AnswerConsent(engine::Engine& engine) {
     // Read it first: its buttons stand still once it has come in or changed.
     if (!m_taps.empty() || popup->IsClosing() || ++m_framesOnConsent < TAP_DELAY_FRAMES) return true;
     m_framesOnConsent = 0;
-    auto find = [&](std::string_view name) -> engine::Button* {
-        for (engine::Button* button : popup->GetObject().GetComponentsInChildren<engine::Button>())
-            if (button->GetObject().Name() == name && button->IsInteractable()) return button;
-        return nullptr;
-    };
-    engine::Button* tick = find("TickBox");
-    engine::Button* ok = find("Ok");
-    if (tick && !popup->TickShown()) {
-        m_taps.emplace_back(tick);
-    } else if (ok) {
-        m_taps.emplace_back(ok);
-        m_out << "capture: consent agreed at frame " << Frame(engine) << std::endl;
-    } else if (engine::Button* close = find("Close")) {
-        m_taps.emplace_back(close);
+    const ConsentPress press = NextConsentPress(*popup);
+    if (press.button) m_taps.emplace_back(press.button);
+    if (press.step == ConsentStep::AGREE) m_out << "capture: consent agreed at frame " << Frame(engine) << std::endl;
+    if (press.step == ConsentStep::CLOSE)
         m_out << "capture: consent pop-up closed at frame " << Frame(engine) << std::endl;
-    }
     return true;
 }
 

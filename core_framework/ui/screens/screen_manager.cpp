@@ -1,5 +1,6 @@
 #include "core_framework/ui/screens/screen_manager.h"
 
+#include "core_framework/ui/pop_up_base.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
 #include "engine/content/resources.h"
@@ -9,6 +10,25 @@
 #include "engine/ui/rect_transform.h"
 
 namespace BRUserInterface {
+
+namespace {
+
+// A screen made while pop-ups are open on its canvas goes in under the
+// lowest of them: a pop-up stays over every screen, and takes the taps,
+// until it closes.
+void PlaceUnderOpenPopUps(engine::Transform& screen) {
+    const engine::Transform* parent = screen.Parent();
+    if (!parent) return;
+    for (const engine::Transform* sibling : parent->Children()) {
+        if (sibling == &screen) return;  // nothing open below it
+        if (sibling->GetObject().GetComponent<BRCore::UI::PopUpBase>()) {
+            screen.SetSiblingIndex(sibling->SiblingIndex());
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 void Screen::OnBackPressed() {
     if (ScreenManager* manager = ScreenManager::Instance()) manager->PopScreen();
@@ -102,6 +122,7 @@ Screen* ScreenManager::Make(const engine::Template* screenTemplate, std::string_
         GetEngine().Destroy(*object);
         return nullptr;
     }
+    PlaceUnderOpenPopUps(object->GetTransform());
     return screen;
 }
 

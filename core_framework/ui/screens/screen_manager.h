@@ -4,6 +4,7 @@
 // then swaps: the screen that was showing is switched off, the new one on,
 // and every screen that left the stack in this operation is destroyed.
 // Only the top screen is active; covered screens stay made and inactive.
+// A screen made while pop-ups are open on the canvas goes in under them.
 //
 // An operation whose new screen cannot be made (no root canvas, a template
 // that does not load or has no Screen component) changes nothing and

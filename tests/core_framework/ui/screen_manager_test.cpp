@@ -1,5 +1,7 @@
 #include "core_framework/ui/screens/screen_manager.h"
 
+#include "core_framework/ui/pop_up_info.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -110,6 +112,28 @@ TEST_F(ScreenStack, PushBehindDrawsTheNewScreenUnderThePreviousOne) {
     ASSERT_TRUE(a && b);
     EXPECT_LT(b->GetTransform().SiblingIndex(), a->GetTransform().SiblingIndex());
     EXPECT_EQ(b->GetTransform().Parent(), &canvas->GetTransform());
+}
+
+// The consent pop-up comes up before the game's first screen: the screen
+// must not cover it (nor take its taps).
+TEST_F(ScreenStack, AScreenMadeWhilePopUpsAreOpenGoesUnderThem) {
+    Screen* a = manager->PushScreen(*ScreenTemplate("A"));
+    auto* first = BRCore::UI::PopUpBase::ShowPopup<BRCore::UI::PopUpInfo>("Prefabs/Popups/PopUpInfo");
+    auto* second = BRCore::UI::PopUpBase::ShowPopup<BRCore::UI::PopUpInfo>("Prefabs/Popups/PopUpInfo");
+    ASSERT_TRUE(a && first && second);
+    Screen* b = manager->ReplaceScreen(*ScreenTemplate("B"));
+    Screen* c = manager->PushScreen(*ScreenTemplate("C"), true);
+    ASSERT_TRUE(b && c);
+    const auto index = [](auto* o) { return o->GetTransform().SiblingIndex(); };
+    EXPECT_LT(index(b), index(first));
+    EXPECT_LT(index(c), index(b)) << "pushed behind B";
+    EXPECT_LT(index(first), index(second)) << "the pop-ups keep their order";
+
+    first->GetEngine().Destroy(first->GetObject());
+    second->GetEngine().Destroy(second->GetObject());
+    engine.Step();
+    Screen* d = manager->PushScreen(*ScreenTemplate("D"));
+    EXPECT_EQ(index(d), static_cast<int>(canvas->GetTransform().ChildCount()) - 1) << "none open: on top";
 }
 
 TEST_F(ScreenStack, AScreenThatCannotBeMadeChangesNothing) {

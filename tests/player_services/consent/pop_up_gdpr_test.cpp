@@ -87,7 +87,7 @@ TEST_F(PopUpGDPRTest, ShowsAfterTheSplashOnceTheBootsAreMet) {
     // Two body paragraphs and one link, each with its English text.
     std::vector<std::string> texts;
     for (engine::TextLabel* label : popup->Texts()) texts.push_back(label->Text());
-    EXPECT_EQ(texts, (std::vector<std::string>{run.Text("GDPR.Link"), run.Text("GDPR.OneTapMainBody2")}));
+    EXPECT_EQ(texts, (std::vector<std::string>{run.Text("GDPR.Link"), run.Text("GDPR.Purposes")}));
     EXPECT_EQ(run.Object("Body")->GetComponent<engine::TextLabel>()->Text(), run.Text("GDPR.Body"));
     EXPECT_FALSE(run.Object("NoThanks")->ActiveSelf()) << "no playing without consent";
     EXPECT_FALSE(run.Object("Footer")->ActiveSelf());
