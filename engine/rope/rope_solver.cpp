@@ -60,6 +60,13 @@ int RopeSolver::AddParticles(Rope& rope, int count) {
     m_radii.resize(n);
     m_colours.resize(n, Colour::White());
     m_lastGood.resize(n);
+    // A step's working lists get their room now, so the first step (or the
+    // first with collisions on) allocates nothing in a running frame.
+    m_predicted.reserve(n);
+    m_weights.reserve(n);
+    m_hasContact.reserve(n);
+    m_contactPoints.reserve(n);
+    m_contactNormals.reserve(n);
     m_ropes.push_back(&rope);
     return first;
 }
