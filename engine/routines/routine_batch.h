@@ -56,8 +56,12 @@ protected:
     virtual void Compact(const std::vector<uint8_t>& keep) = 0;
 
     // Whether the entry still steps; ends it (and answers false) when its
-    // owner has gone.
-    bool IsLive(size_t index);
+    // owner has gone. Asked once per entry and frame: the common answer
+    // stays inline.
+    bool IsLive(size_t index) {
+        if (!m_states[index]) return false;
+        return !m_hasOwner[index] || !m_owners[index].expired() || OwnerGone(index);
+    }
     // The entry's steps are over: its routine goes on now, its co_await
     // answering `end`. The entry's data is the batch's to let go of.
     void Finish(size_t index, BatchEnd end);
@@ -66,6 +70,8 @@ protected:
 
 private:
     friend class RoutineScheduler;
+    // Ends the entry whose owner has gone; answers false.
+    bool OwnerGone(size_t index);
     RoutineScheduler* m_scheduler = nullptr;
     // One element per entry, in start order of their routines.
     std::vector<uint64_t> m_order;

@@ -279,14 +279,9 @@ void RoutineScheduler::CompactBatch(RoutineBatch& batch) {
     batch.m_ended = 0;
 }
 
-bool RoutineBatch::IsLive(size_t index) {
-    RoutineState* s = m_states[index];
-    if (!s) return false;
-    if (m_hasOwner[index] && m_owners[index].expired()) {
-        m_scheduler->StopState(*s);
-        return false;
-    }
-    return true;
+bool RoutineBatch::OwnerGone(size_t index) {
+    m_scheduler->StopState(*m_states[index]);
+    return false;
 }
 
 void RoutineBatch::Finish(size_t index, BatchEnd end) {

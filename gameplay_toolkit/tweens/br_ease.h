@@ -8,6 +8,7 @@
 // Callers choose a curve by BREase::Type or by an editor-made animation
 // curve; both give back an EaseFunction.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -114,6 +115,111 @@ public:
     static float EaseOutBounce(float x);
     static float EaseInOutBounce(float x);
 };
+
+// The curves are defined here, inline, so that loops over many values of
+// one curve (the tween batches) evaluate it without a call.
+namespace ease_detail {
+inline constexpr float PI = 3.1415927f;
+inline constexpr float ELASTIC_C4 = 2.0943952f;  // 2π / 3
+inline constexpr float ELASTIC_C5 = 1.3962634f;  // 2π / 4.5
+
+inline float Pow2(float y) { return std::exp2(y); }
+inline float PowN(float x, int n) {
+    float r = 1.0f;
+    for (int i = 0; i < n; ++i) r *= x;
+    return r;
+}
+inline float InOutPower(float x, int n) {
+    return x < 0.5f ? PowN(2.0f, n - 1) * PowN(x, n) : 1.0f - PowN(2.0f - 2.0f * x, n) / 2.0f;
+}
+}  // namespace ease_detail
+
+inline float BREase::Linear(float x) { return x; }
+
+inline float BREase::EaseInSine(float x) { return 1.0f - std::cos(x * ease_detail::PI / 2.0f); }
+inline float BREase::EaseOutSine(float x) { return std::sin(x * ease_detail::PI / 2.0f); }
+inline float BREase::EaseInOutSine(float x) { return -(std::cos(ease_detail::PI * x) - 1.0f) / 2.0f; }
+
+inline float BREase::EaseInBack(float x) { return IN_BACK_C3 * x * x * x - IN_BACK_C1 * x * x; }
+inline float BREase::EaseOutBack(float x) {
+    const float y = x - 1.0f;
+    return 1.0f + OUT_BACK_C3 * y * y * y + OUT_BACK_C1 * y * y;
+}
+inline float BREase::EaseInOutBack(float x) {
+    constexpr float c2 = IN_OUT_BACK_C2;
+    if (x < 0.5f) {
+        const float t = 2.0f * x;
+        return t * t * ((c2 + 1.0f) * t - c2) / 2.0f;
+    }
+    const float t = 2.0f * x - 2.0f;
+    return (t * t * ((c2 + 1.0f) * t + c2) + 2.0f) / 2.0f;
+}
+
+inline float BREase::EaseInQuad(float x) { return ease_detail::PowN(x, 2); }
+inline float BREase::EaseOutQuad(float x) { return 1.0f - ease_detail::PowN(1.0f - x, 2); }
+inline float BREase::EaseInOutQuad(float x) { return ease_detail::InOutPower(x, 2); }
+inline float BREase::EaseInCubic(float x) { return ease_detail::PowN(x, 3); }
+inline float BREase::EaseOutCubic(float x) { return 1.0f - ease_detail::PowN(1.0f - x, 3); }
+inline float BREase::EaseInOutCubic(float x) { return ease_detail::InOutPower(x, 3); }
+inline float BREase::EaseInQuart(float x) { return ease_detail::PowN(x, 4); }
+inline float BREase::EaseOutQuart(float x) { return 1.0f - ease_detail::PowN(1.0f - x, 4); }
+inline float BREase::EaseInOutQuart(float x) { return ease_detail::InOutPower(x, 4); }
+inline float BREase::EaseInQuint(float x) { return ease_detail::PowN(x, 5); }
+inline float BREase::EaseOutQuint(float x) { return 1.0f - ease_detail::PowN(1.0f - x, 5); }
+inline float BREase::EaseInOutQuint(float x) { return ease_detail::InOutPower(x, 5); }
+
+inline float BREase::EaseInExpo(float x) { return x == 0.0f ? 0.0f : ease_detail::Pow2(10.0f * x - 10.0f); }
+inline float BREase::EaseOutExpo(float x) { return x == 1.0f ? 1.0f : 1.0f - ease_detail::Pow2(-10.0f * x); }
+inline float BREase::EaseInOutExpo(float x) {
+    if (x == 0.0f) return 0.0f;
+    if (x == 1.0f) return 1.0f;
+    return x < 0.5f ? ease_detail::Pow2(20.0f * x - 10.0f) / 2.0f : (2.0f - ease_detail::Pow2(-20.0f * x + 10.0f)) / 2.0f;
+}
+
+inline float BREase::EaseInCirc(float x) { return 1.0f - std::sqrt(1.0f - x * x); }
+inline float BREase::EaseOutCirc(float x) { return std::sqrt(1.0f - (x - 1.0f) * (x - 1.0f)); }
+inline float BREase::EaseInOutCirc(float x) {
+    if (x < 0.5f) return (1.0f - std::sqrt(1.0f - (2.0f * x) * (2.0f * x))) / 2.0f;
+    const float t = 2.0f - 2.0f * x;
+    return (std::sqrt(1.0f - t * t) + 1.0f) / 2.0f;
+}
+
+inline float BREase::EaseInElastic(float x) {
+    if (x == 0.0f) return 0.0f;
+    if (x == 1.0f) return 1.0f;
+    return -ease_detail::Pow2(10.0f * x - 10.0f) * std::sin((10.0f * x - 10.75f) * ease_detail::ELASTIC_C4);
+}
+inline float BREase::EaseOutElastic(float x) {
+    if (x == 0.0f) return 0.0f;
+    if (x == 1.0f) return 1.0f;
+    return ease_detail::Pow2(-10.0f * x) * std::sin((10.0f * x - 0.75f) * ease_detail::ELASTIC_C4) + 1.0f;
+}
+inline float BREase::EaseInOutElastic(float x) {
+    if (x == 0.0f) return 0.0f;
+    if (x == 1.0f) return 1.0f;
+    const float s = std::sin((20.0f * x - 11.125f) * ease_detail::ELASTIC_C5);
+    return x < 0.5f ? -(ease_detail::Pow2(20.0f * x - 10.0f) * s) / 2.0f : ease_detail::Pow2(-20.0f * x + 10.0f) * s / 2.0f + 1.0f;
+}
+
+inline float BREase::EaseOutBounce(float x) {
+    constexpr float n = OUT_BOUNCE_N1;
+    constexpr float d = OUT_BOUNCE_D1;
+    if (x < 1.0f / d) return n * x * x;
+    if (x < 2.0f / d) {
+        x -= 1.5f / d;
+        return n * x * x + 0.75f;
+    }
+    if (x < 2.5f / d) {
+        x -= 2.25f / d;
+        return n * x * x + 0.9375f;
+    }
+    x -= 2.625f / d;
+    return n * x * x + 0.984375f;
+}
+inline float BREase::EaseInBounce(float x) { return 1.0f - EaseOutBounce(1.0f - x); }
+inline float BREase::EaseInOutBounce(float x) {
+    return x < 0.5f ? (1.0f - EaseOutBounce(1.0f - 2.0f * x)) / 2.0f : (1.0f + EaseOutBounce(2.0f * x - 1.0f)) / 2.0f;
+}
 
 }  // namespace BRGameplay
 

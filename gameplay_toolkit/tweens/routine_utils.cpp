@@ -14,7 +14,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/routines/routine_scheduler.h"
-#include "gameplay_toolkit/tweens/float_tween_batch.h"
+#include "gameplay_toolkit/tweens/tween_batch.h"
 
 namespace BRGameplay {
 
@@ -34,13 +34,6 @@ float FrameDelta(const engine::FrameTime* time, bool unscaledTime) {
     return unscaledTime ? time->UnscaledDelta() : time->Delta();
 }
 
-struct NoFinish {
-    void operator()() const {}
-};
-struct AlwaysAlive {
-    bool operator()() const { return true; }
-};
-
 BREase::EaseFunction OrLinear(BREase::EaseFunction ease) {
     return ease ? std::move(ease) : BREase::EaseFunction(&BREase::Linear);
 }
@@ -59,13 +52,13 @@ float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
 Vector3 LerpValue(const Vector3& a, const Vector3& b, float t) { return Vector3::LerpUnclamped(a, b, t); }
 Colour LerpValue(const Colour& a, const Colour& b, float t) { return Colour::LerpUnclamped(a, b, t); }
 
-// The shared duration tween. `apply` sets the target and calls the value
-// callback; `finish` sets the exact end value; `alive` tells whether the
-// target is still there. All three are called directly: they live in the
-// routine's own frame. After the first value step (at once, in the
-// routine's first step) the scheduler calls Step directly once a frame
-// (EveryFrame) instead of resuming the routine; the routine goes on when the
-// steps are over, to finish.
+// The shared duration tween's value step. `apply` writes the target and
+// calls the value callback, `alive` tells whether the target is still there.
+// After the first step (at once, in the routine's first step) the routine
+// hands the rest to its scheduler's tween batch of the value type, which
+// works out the same values; only when the batch cannot take it does the
+// scheduler call Step directly once a frame (EveryFrame) in the routine's
+// place. Either way the routine goes on when the steps are over, to finish.
 template <class V, class Apply, class Alive>
 struct TweenSteps {
     // What every step reads comes first.
@@ -108,100 +101,84 @@ struct TweenSteps {
     static bool StepOf(void* self) { return static_cast<TweenSteps*>(self)->Step(); }
 };
 
-template <class V, class Apply, class Finish = NoFinish, class Alive = AlwaysAlive>
-Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease, Apply apply, Finish finish,
-                      RoutineUtils::Callback finishedCallback, bool clamp, bool unscaledTime, Alive alive) {
-    ease = OrLinear(std::move(ease));
-    float (*const* plain)(float) = ease.template target<float (*)(float)>();
-    const engine::FrameTime* time = co_await engine::ThisFrame{};
-    TweenSteps<V, Apply, Alive> steps{.duration = duration,
-                                      .time = time,
-                                      .plainEase = plain ? *plain : nullptr,
-                                      .clamp = clamp,
-                                      .unscaledTime = unscaledTime,
-                                      .instant = !(duration > 0.0f),
-                                      .start = start,
-                                      .end = end,
-                                      .apply = std::move(apply),
-                                      .alive = std::move(alive),
-                                      .ease = std::move(ease)};
-    if (steps.Step()) co_await engine::EveryFrame{&decltype(steps)::StepOf, &steps};
-    if (steps.gone || !steps.alive()) co_return;
-    finish();
-    if (finishedCallback) finishedCallback();
-}
-
-// A std::function check, for the public forms that take one (empty: always).
-struct AliveBy {
-    RoutineUtils::AliveCheck check;
-    bool operator()() const { return !check || check(); }
-};
-
-// A float tween: its first step in the routine, then its steps in the
-// scheduler's float tween batch (or, when the batch cannot take it, in the
-// routine's place as the other tweens do).
-struct FloatApply {
-    RoutineUtils::FloatCallback callback;
-    void operator()(const float& v) const {
+// Writes the tween's transform (if it drives one), then calls its callback.
+template <class V>
+struct TargetApply {
+    using Target = typename TweenBatch<V>::Target;
+    Target target = Target::NONE;
+    Ref<Transform> transform;
+    std::function<void(V)> callback;
+    void operator()(const V& v) const {
+        if (target != Target::NONE) TweenBatch<V>::Write(target, *transform, v);
         if (callback) callback(v);
     }
 };
 
-Routine FloatTween(float start, float end, float duration, BREase::EaseFunction ease,
-                   RoutineUtils::FloatCallback valueChanged, RoutineUtils::Callback finishedCallback, bool clamp,
-                   bool unscaledTime, RoutineUtils::AliveCheck alive) {
+// The transform it drives (if any) and the caller's check (if any).
+struct TargetAlive {
+    bool hasTarget = false;
+    Ref<Transform> transform;
+    RoutineUtils::AliveCheck check;
+    bool operator()() const { return (!hasTarget || transform) && (!check || check()); }
+};
+
+template <class V>
+Routine DurationTween(V start, V end, float duration, BREase::EaseFunction ease,
+                      typename TweenBatch<V>::Target target, Ref<Transform> transform,
+                      std::function<void(V)> valueChanged, RoutineUtils::Callback finishedCallback, bool clamp,
+                      bool unscaledTime, RoutineUtils::AliveCheck alive) {
+    using Batch = TweenBatch<V>;
+    const bool hasTarget = target != Batch::Target::NONE;
     ease = OrLinear(std::move(ease));
     float (*const* plain)(float) = ease.template target<float (*)(float)>();
     const engine::FrameTime* time = co_await engine::ThisFrame{};
     engine::RoutineScheduler* scheduler = co_await engine::ThisScheduler{};
-    TweenSteps<float, FloatApply, AliveBy> steps{.duration = duration,
-                                                 .time = time,
-                                                 .plainEase = plain ? *plain : nullptr,
-                                                 .clamp = clamp,
-                                                 .unscaledTime = unscaledTime,
-                                                 .instant = !(duration > 0.0f),
-                                                 .start = start,
-                                                 .end = end,
-                                                 .apply = FloatApply{std::move(valueChanged)},
-                                                 .alive = AliveBy{std::move(alive)},
-                                                 .ease = std::move(ease)};
-    if (steps.Step()) {
-        engine::BatchEnd handedOver = engine::BatchEnd::Refused;
-        if (FloatTweenBatch* batch = scheduler ? scheduler->Batch<FloatTweenBatch>() : nullptr) {
-            FloatTweenBatch::Entry entry{.elapsed = steps.elapsed,
-                                         .duration = steps.duration,
-                                         .start = steps.start,
-                                         .end = steps.end,
-                                         .plainEase = steps.plainEase,
-                                         .ease = std::move(steps.ease),
-                                         .clamp = steps.clamp,
-                                         .unscaledTime = steps.unscaledTime,
-                                         .instant = steps.instant,
-                                         .stepped = steps.stepped,
-                                         .valueChanged = std::move(steps.apply.callback),
-                                         .alive = std::move(steps.alive.check)};
-            handedOver = co_await engine::InBatch{batch, &entry};
-            if (handedOver == engine::BatchEnd::Refused) {
-                steps.ease = std::move(entry.ease);
-                steps.apply.callback = std::move(entry.valueChanged);
-                steps.alive.check = std::move(entry.alive);
-            }
+    TweenSteps<V, TargetApply<V>, TargetAlive> steps{
+        .duration = duration,
+        .time = time,
+        .plainEase = plain ? *plain : nullptr,
+        .clamp = clamp,
+        .unscaledTime = unscaledTime,
+        .instant = !(duration > 0.0f),
+        .start = start,
+        .end = end,
+        .apply = TargetApply<V>{target, transform, std::move(valueChanged)},
+        .alive = TargetAlive{hasTarget, transform, std::move(alive)},
+        .ease = std::move(ease)};
+    if (!steps.Step()) co_return;  // the target went before the first step
+    engine::BatchEnd handedOver = engine::BatchEnd::Refused;
+    if (Batch* batch = scheduler ? scheduler->Batch<Batch>() : nullptr) {
+        typename Batch::Entry entry{.elapsed = steps.elapsed,
+                                    .duration = steps.duration,
+                                    .start = steps.start,
+                                    .end = steps.end,
+                                    .plainEase = steps.plainEase,
+                                    .ease = std::move(steps.ease),
+                                    .clamp = steps.clamp,
+                                    .unscaledTime = steps.unscaledTime,
+                                    .instant = steps.instant,
+                                    .stepped = steps.stepped,
+                                    .valueChanged = std::move(steps.apply.callback),
+                                    .alive = std::move(steps.alive.check),
+                                    .target = target,
+                                    .transform = transform};
+        handedOver = co_await engine::InBatch{batch, &entry};
+        if (handedOver == engine::BatchEnd::Refused) {
+            steps.ease = std::move(entry.ease);
+            steps.apply.callback = std::move(entry.valueChanged);
+            steps.alive.check = std::move(entry.alive);
         }
-        if (handedOver == engine::BatchEnd::Gone) co_return;
-        if (handedOver == engine::BatchEnd::Over) {
-            if (finishedCallback) finishedCallback();
-            co_return;
-        }
-        co_await engine::EveryFrame{&decltype(steps)::StepOf, &steps};
     }
-    if (steps.gone || !steps.alive()) co_return;
+    if (handedOver == engine::BatchEnd::Gone) co_return;
+    if (handedOver == engine::BatchEnd::Refused) {
+        co_await engine::EveryFrame{&decltype(steps)::StepOf, &steps};
+        if (steps.gone || !steps.alive()) co_return;
+    }
+    // Over: the batch has just seen the target there.
+    // MoveTo and ScaleTo land on the exact end value.
+    if (hasTarget) Batch::Write(target, *transform, end);
     if (finishedCallback) finishedCallback();
 }
-
-struct TransformAlive {
-    Ref<Transform> transform;
-    bool operator()() const { return static_cast<bool>(transform); }
-};
 
 
 }  // namespace
@@ -235,32 +212,18 @@ Routine RoutineUtils::WaitForEndOfFrame(Callback finishedCallback) {
 Routine RoutineUtils::MoveToInternal(Ref<Transform> transform, Vector3 origin, Vector3 target, float duration,
                                      BREase::EaseFunction ease, VectorCallback onValueChanged,
                                      Callback finishedCallback, bool clamp, bool unscaledTime, bool local) {
-    auto set = [transform, local](const Vector3& p) {
-        if (local)
-            transform->SetLocalPosition(p);
-        else
-            transform->SetPosition(p);
-    };
-    return DurationTween<Vector3>(
-        origin, target, duration, std::move(ease),
-        [set, onValueChanged = std::move(onValueChanged)](const Vector3& p) {
-            set(p);
-            if (onValueChanged) onValueChanged(p);
-        },
-        [set, target] { set(target); }, std::move(finishedCallback), clamp, unscaledTime, TransformAlive{transform});
+    return DurationTween<Vector3>(origin, target, duration, std::move(ease),
+                                  local ? VectorTweenBatch::Target::LOCAL_POSITION : VectorTweenBatch::Target::POSITION,
+                                  std::move(transform), std::move(onValueChanged), std::move(finishedCallback), clamp,
+                                  unscaledTime, {});
 }
 
 Routine RoutineUtils::ScaleToInternal(Ref<Transform> transform, Vector3 startScale, Vector3 endScale, float duration,
                                       BREase::EaseFunction ease, VectorCallback onValueChanged,
                                       Callback finishedCallback, bool clamp, bool unscaledTime) {
-    return DurationTween<Vector3>(
-        startScale, endScale, duration, std::move(ease),
-        [transform, onValueChanged = std::move(onValueChanged)](const Vector3& s) {
-            transform->SetLocalScale(s);
-            if (onValueChanged) onValueChanged(s);
-        },
-        [transform, endScale] { transform->SetLocalScale(endScale); }, std::move(finishedCallback), clamp,
-        unscaledTime, TransformAlive{transform});
+    return DurationTween<Vector3>(startScale, endScale, duration, std::move(ease), VectorTweenBatch::Target::LOCAL_SCALE,
+                                  std::move(transform), std::move(onValueChanged), std::move(finishedCallback), clamp,
+                                  unscaledTime, {});
 }
 
 Routine RoutineUtils::RotateInternal(Ref<Transform> transform, Vector3 targetRot, float rotationSpeed,
@@ -322,26 +285,23 @@ Routine RoutineUtils::RotateToInternal(Ref<Transform> transform, Vector3 targetR
 Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
                                         FloatCallback valueChangedCallback, Callback finishedCallback,
                                         BREase::EaseFunction ease, bool clamp, bool unscaledTime) {
-    return FloatTween(startValue, endValue, duration, std::move(ease), std::move(valueChangedCallback),
-                      std::move(finishedCallback), clamp, unscaledTime, {});
+    return DurationTween<float>(startValue, endValue, duration, std::move(ease), FloatTweenBatch::Target::NONE, {},
+                                std::move(valueChangedCallback), std::move(finishedCallback), clamp, unscaledTime, {});
 }
 
 Routine RoutineUtils::LerpFloatInternal(float startValue, float endValue, float duration,
                                         FloatCallback valueChangedCallback, Callback finishedCallback,
                                         BREase::EaseFunction ease, bool clamp, bool unscaledTime, AliveCheck alive) {
-    return FloatTween(startValue, endValue, duration, std::move(ease), std::move(valueChangedCallback),
-                      std::move(finishedCallback), clamp, unscaledTime, std::move(alive));
+    return DurationTween<float>(startValue, endValue, duration, std::move(ease), FloatTweenBatch::Target::NONE, {},
+                                std::move(valueChangedCallback), std::move(finishedCallback), clamp, unscaledTime,
+                                std::move(alive));
 }
 
 Routine RoutineUtils::LerpVectorInternal(Vector3 startValue, Vector3 endValue, float duration,
                                          VectorCallback valueChangedCallback, BREase::EaseFunction ease,
                                          Callback finishedCallback, bool clamp, bool unscaledTime) {
-    return DurationTween<Vector3>(
-        startValue, endValue, duration, std::move(ease),
-        [cb = std::move(valueChangedCallback)](const Vector3& v) {
-            if (cb) cb(v);
-        },
-        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AlwaysAlive{});
+    return DurationTween<Vector3>(startValue, endValue, duration, std::move(ease), VectorTweenBatch::Target::NONE, {},
+                                  std::move(valueChangedCallback), std::move(finishedCallback), clamp, unscaledTime, {});
 }
 
 Routine RoutineUtils::LerpColourInternal(Colour startColour, Colour endColour, float duration,
@@ -354,12 +314,9 @@ Routine RoutineUtils::LerpColourInternal(Colour startColour, Colour endColour, f
 Routine RoutineUtils::LerpColourInternal(Colour startColour, Colour endColour, float duration,
                                          ColourCallback valueChangedCallback, BREase::EaseFunction ease,
                                          Callback finishedCallback, bool clamp, bool unscaledTime, AliveCheck alive) {
-    return DurationTween<Colour>(
-        startColour, endColour, duration, std::move(ease),
-        [cb = std::move(valueChangedCallback)](const Colour& c) {
-            if (cb) cb(c);
-        },
-        NoFinish{}, std::move(finishedCallback), clamp, unscaledTime, AliveBy{std::move(alive)});
+    return DurationTween<Colour>(startColour, endColour, duration, std::move(ease), ColourTweenBatch::Target::NONE, {},
+                                  std::move(valueChangedCallback), std::move(finishedCallback), clamp, unscaledTime,
+                                  std::move(alive));
 }
 
 // ---- public forms ----------------------------------------------------------------
