@@ -184,25 +184,86 @@ struct PhysicsWorld::Impl {
     // The trigger pass's working lists, kept so that a step allocates nothing.
     std::vector<Pair> pairsNow, exits, enters;
     std::vector<Part*> found;
+    // Records of objects and colliders that left, kept for the next to come
+    // (a collider switched off and on again reuses them, allocating nothing).
+    std::vector<std::unique_ptr<Entry>> spareEntries;
+    std::vector<std::unique_ptr<Part>> spareParts;
+    std::vector<decltype(byObject)::node_type> spareObjectNodes;
+    std::vector<decltype(byCollider)::node_type> spareColliderNodes;
     uint64_t nextId = 1;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     Entry& EntryFor(SceneObject& o) {
         if (auto it = byObject.find(&o); it != byObject.end()) return *it->second;
-        auto e = std::make_unique<Entry>();
+        std::unique_ptr<Entry> e;
+        if (!spareEntries.empty()) {
+            // A torn-down record: its lists are empty and keep their room.
+            e = std::move(spareEntries.back());
+            spareEntries.pop_back();
+            e->body = nullptr;
+            e->position = e->scale = Vector3{};
+            e->rotation = Quaternion{};
+            e->layer = 0;
+            e->bodyKey = {};
+            e->built = false;
+            e->dirty = true;
+        } else {
+            e = std::make_unique<Entry>();
+        }
         e->object = &o;
         e->id = nextId++;
         Entry& ref = *e;
         entries.push_back(std::move(e));
-        byObject.emplace(&o, &ref);
+        if (!spareObjectNodes.empty()) {
+            auto node = std::move(spareObjectNodes.back());
+            spareObjectNodes.pop_back();
+            node.key() = &o;
+            node.mapped() = &ref;
+            byObject.insert(std::move(node));
+        } else {
+            byObject.emplace(&o, &ref);
+        }
         return ref;
     }
 
     void DropIfEmpty(Entry& e) {
         if (!e.parts.empty() || e.body) return;
         Teardown(e);
-        byObject.erase(e.object);
-        entries.erase(std::find_if(entries.begin(), entries.end(), [&](auto& p) { return p.get() == &e; }));
+        if (auto node = byObject.extract(e.object)) spareObjectNodes.push_back(std::move(node));
+        auto it = std::find_if(entries.begin(), entries.end(), [&](auto& p) { return p.get() == &e; });
+        spareEntries.push_back(std::move(*it));
+        entries.erase(it);
+    }
+
+    std::unique_ptr<Part> NewPart() {
+        if (spareParts.empty()) return std::make_unique<Part>();
+        std::unique_ptr<Part> part = std::move(spareParts.back());
+        spareParts.pop_back();
+        *part = Part{};
+        return part;
+    }
+
+    // Room for every record to become spare, taken as records are made, so
+    // that switching colliders off never grows a spare list.
+    void KeepRoomForSpares() {
+        const size_t parts = byCollider.size() + spareParts.size();
+        const size_t objects = entries.size() + spareEntries.size();
+        if (spareParts.capacity() < parts) spareParts.reserve(parts * 2);
+        if (spareColliderNodes.capacity() < parts) spareColliderNodes.reserve(parts * 2);
+        if (spareEntries.capacity() < objects) spareEntries.reserve(objects * 2);
+        if (spareObjectNodes.capacity() < objects) spareObjectNodes.reserve(objects * 2);
+    }
+
+    void IndexCollider(const Collider* collider, Part* part) {
+        if (spareColliderNodes.empty()) {
+            byCollider.emplace(collider, part);
+            return;
+        }
+        auto node = std::move(spareColliderNodes.back());
+        spareColliderNodes.pop_back();
+        node.key() = collider;
+        node.mapped() = part;
+        byCollider.insert(std::move(node));
     }
 
     void Teardown(Entry& e) {
@@ -489,12 +550,13 @@ void PhysicsWorld::SyncTransforms() { m_impl->Sync(); }
 void PhysicsWorld::Add(Collider& collider) {
     if (m_impl->byCollider.count(&collider)) return;
     auto& e = m_impl->EntryFor(collider.GetObject());
-    auto part = std::make_unique<Impl::Part>();
+    auto part = m_impl->NewPart();
     part->collider = &collider;
     part->id = m_impl->nextId++;
     part->entry = &e;
-    m_impl->byCollider.emplace(&collider, part.get());
+    m_impl->IndexCollider(&collider, part.get());
     e.parts.push_back(std::move(part));
+    m_impl->KeepRoomForSpares();
     e.dirty = true;
 }
 
@@ -544,9 +606,11 @@ void PhysicsWorld::Remove(Collider& collider) {
             ++p;
         }
     }
-    m_impl->byCollider.erase(it);
+    m_impl->spareColliderNodes.push_back(m_impl->byCollider.extract(it));
     m_impl->Teardown(e);
-    e.parts.erase(std::find_if(e.parts.begin(), e.parts.end(), [&](auto& p) { return p.get() == part; }));
+    auto kept = std::find_if(e.parts.begin(), e.parts.end(), [&](auto& p) { return p.get() == part; });
+    m_impl->spareParts.push_back(std::move(*kept));
+    e.parts.erase(kept);
     e.dirty = true;
     m_impl->DropIfEmpty(e);
     for (auto& [other, id] : partners) {
@@ -561,6 +625,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     if (e.body) return;  // one body per object; a second one does nothing
     e.body = &body;
     e.dirty = true;
+    m_impl->KeepRoomForSpares();
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {

@@ -12,12 +12,12 @@ int Open(const std::string& name) {
     return analytics->AddEventWithKey(std::make_shared<BRAnalytics::GenericEvent>(name));
 }
 
-void Close(int key, const std::string& name, const std::function<void(BRAnalytics::GenericEvent&)>& fill) {
+void Close(int key, std::string_view name, engine::InplaceFunction<void(BRAnalytics::GenericEvent&)> fill) {
     auto* analytics = BRCore::Umbrella::Analytics();
     if (!analytics) return;
     auto* event = analytics->GetOrJoinEventWithKey<BRAnalytics::GenericEvent>(key);
     if (!event) return;
-    event->SetEventName(name);
+    event->SetEventName(std::string(name));
     if (fill) fill(*event);
     analytics->CloseEventWithKey<BRAnalytics::GenericEvent>(key);
 }

@@ -9,16 +9,18 @@
 //
 // Close joins the event under the key (a new one stored there when none is
 // open), names it, lets the caller fill it and logs it. Without the
-// analytics facade nothing happens and Open answers -1.
+// analytics facade nothing happens (nothing is built either) and Open
+// answers -1.
 
-#include <functional>
 #include <string>
+#include <string_view>
 
+#include "engine/core/inplace_function.h"
 #include "player_services/analytics/generic_event.h"
 
 namespace OilField::GameAnalytics {
 
 int Open(const std::string& name);
-void Close(int key, const std::string& name, const std::function<void(BRAnalytics::GenericEvent&)>& fill);
+void Close(int key, std::string_view name, engine::InplaceFunction<void(BRAnalytics::GenericEvent&)> fill);
 
 }  // namespace OilField::GameAnalytics

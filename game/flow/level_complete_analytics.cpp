@@ -32,7 +32,7 @@ void LevelCompelteAnalytics::SendLevelEndEvent() {
     const int level = CurrentLevel();
     LevelManager* levels = LevelManager::Exist() ? LevelManager::Instance() : nullptr;
     GameManager* game = GameManager::Exist() ? GameManager::Instance() : nullptr;
-    GameAnalytics::Close(s_key, std::string(EVENT_NAME), [&](BRAnalytics::GenericEvent& e) {
+    GameAnalytics::Close(s_key, EVENT_NAME, [&](BRAnalytics::GenericEvent& e) {
         e.SetIntParam(0, level);
         e.SetStringParam(0, levels ? levels->GetCurrentLevelSceneName() : std::string());
         e.SetIntParam(2, Brelvo::GetInt(BucketHybrid::LEVEL_DURATION, 0, std::to_string(level)) +

@@ -331,7 +331,7 @@ void PipeAnalytics::Connected(const std::string& machineFrom, const std::string&
     m_last.seconds = static_cast<int>(engine::Time::SinceStart() - m_startTime);
     ++m_reports;
     m_grabbedPipe = false;
-    GameAnalytics::Close(m_key, std::string(EVENT_NAME), [this](BRAnalytics::GenericEvent& e) {
+    GameAnalytics::Close(m_key, EVENT_NAME, [this](BRAnalytics::GenericEvent& e) {
         e.SetIntParam(0, m_last.level);
         e.SetStringParam(0, m_last.machineFrom);
         e.SetStringParam(1, m_last.machineTo);

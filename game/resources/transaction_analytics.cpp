@@ -24,7 +24,7 @@ void TransactionAnalytics::TransactionStarted(ResourceType resourceType, const s
 void TransactionAnalytics::TransactionComplete() {
     if (s_currentTransactionAmount == 0) return;
     const int32_t amount = s_currentTransactionAmount;
-    GameAnalytics::Close(s_key, std::string(EVENT_NAME), [amount](BRAnalytics::GenericEvent& e) { e.SetIntParam(1, amount); });
+    GameAnalytics::Close(s_key, EVENT_NAME, [amount](BRAnalytics::GenericEvent& e) { e.SetIntParam(1, amount); });
     s_currentTransactionAmount = 0;
     s_transactionStarted = false;
 }

@@ -175,6 +175,23 @@ TEST_F(PhysicsWorldTest, ReenablingAColliderEntersAgainAndHandlersMayDisableColl
     EXPECT_FALSE(second.Enabled());
 }
 
+TEST_F(PhysicsWorldTest, RecordsLeftByABodyServeTheNextObjectAsNew) {
+    // The world keeps the records of what left for the next to come: a
+    // static box made after a falling body is gone takes nothing of it.
+    auto& ball = engine.CreateObject("ball");
+    ball.GetTransform().SetPosition({0, 3, 0});
+    ball.AddComponent<engine::SphereCollider>().SetRadius(0.5f);
+    ball.AddComponent<engine::Rigidbody>();
+    engine.Step(10);
+    engine.DestroyImmediate(ball);
+    auto& box = Box("box", {0, 3, 0}, {1, 1, 1});
+    engine.Step(60);
+    EXPECT_EQ(box.GetTransform().Position().y, 3.0f) << "a static box stays where it was put";
+    engine::RaycastHit hit;
+    ASSERT_TRUE(World().Raycast({0, 3, -5}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.collider, &box);
+}
+
 TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSideAndMeetingLayers) {
     Box("static", {0, 0, 20}, {1, 1, 1});
     Box("zone", {0, 0, 20}, {3, 3, 3}, true);
