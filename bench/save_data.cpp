@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "core_framework/save_data/bucket_base.h"
 #include "core_framework/save_data/core_buckets.h"
 #include "core_framework/save_data/save_data_manager.h"
@@ -61,42 +62,96 @@ void FillTypicalSave(BRCore::SaveDataManager& m) {
     }
 }
 
-void BM_SaveAllBuckets(benchmark::State& state) {
+// A save with everything in it, and what a stretch of play between two
+// saves changes: every bucket (one entry each, so each is written), the
+// money and the session time, and the machines of the level being played
+// (24 entries of the ~500 in the game's bucket).
+struct PlayedSave {
     engine::MemoryPreferenceStore prefs;
     Project project;
-    BRCore::SaveDataManager m(prefs);
-    m.Initialise(&project);
-    FillTypicalSave(m);
+    BRCore::SaveDataManager m{prefs};
     int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // Mark every bucket changed, as a save after a play session finds them.
+
+    PlayedSave() {
+        m.Initialise(&project);
+        FillTypicalSave(m);
+    }
+    void Play() {
         ++round;
         for (const auto& bucket : m.Buckets()) {
             auto names = bucket->KeyNames();
             bucket->SetValue(std::string(names.front()) + "_touch", int32_t{round});
         }
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(m.SaveToDisk());
+        const std::string suffix = "_l" + std::to_string(round % 10);
+        for (int machine = 0; machine < 12; ++machine) {
+            const std::string id = "machine_" + std::to_string(machine) + suffix;
+            m.SetInt("int_value", machine * 7 + round, id + "_invested");
+            m.SetFloat("float_value", 0.25f * static_cast<float>((machine + round) % 40), id + "_progress");
+        }
+        m.SetLong("simple_bank_money", 123'456'789 + round);
+        m.SetLong("accumulative_session_time", 12'345'678 + 60 * round);
+        // The test store logs every call; keeping that log from growing
+        // without end is no part of a save.
+        prefs.ClearCalls();
     }
-    state.counters["buckets"] = static_cast<double>(m.Buckets().size());
+};
+
+void BM_SaveAllBuckets(benchmark::State& state) {
+    PlayedSave save;
+    long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        save.Play();
+        state.ResumeTiming();
+        const long before = bench::Allocations();
+        benchmark::DoNotOptimize(save.m.SaveToDisk());
+        allocations += bench::Allocations() - before;
+    }
+    state.counters["buckets"] = static_cast<double>(save.m.Buckets().size());
+    state.counters["allocs_per_op"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SaveAllBuckets)->Unit(benchmark::kMicrosecond);
 
-// The same table texts a save compresses, packed with libdeflate and
-// Base64 and nothing else.
+// The same rounds of play; the table texts that round's save compresses
+// are packed with libdeflate and Base64 and nothing else.
 void BM_RawDeflateBase64(benchmark::State& state) {
-    engine::MemoryPreferenceStore prefs;
-    Project project;
-    BRCore::SaveDataManager m(prefs);
-    m.Initialise(&project);
-    FillTypicalSave(m);
-    std::vector<std::string> texts;
-    for (const auto& bucket : m.Buckets()) {
-        auto names = bucket->KeyNames();
-        bucket->SetValue(std::string(names.front()) + "_touch", int32_t{1});
-        texts.push_back(bucket->BuildDecompressedData().value_or(""));
+    PlayedSave save;
+    std::vector<std::string> texts(save.m.Buckets().size());
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    std::vector<char> packed;
+    size_t bytes = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        save.Play();
+        for (size_t i = 0; i < texts.size(); ++i) texts[i] = save.m.Buckets()[i]->BuildDecompressedData().value_or("");
+        state.ResumeTiming();
+        const long before = bench::Allocations();
+        for (const std::string& text : texts) {
+            packed.resize(libdeflate_gzip_compress_bound(compressor, text.size()));
+            const size_t n = libdeflate_gzip_compress(compressor, text.data(), text.size(), packed.data(), packed.size());
+            std::string encoded = engine::Base64Encode(std::string_view(packed.data(), n));
+            bytes = encoded.size();
+            benchmark::DoNotOptimize(encoded);
+        }
+        allocations += bench::Allocations() - before;
     }
+    libdeflate_free_compressor(compressor);
+    state.counters["buckets"] = static_cast<double>(texts.size());
+    state.counters["allocs_per_op"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_RawDeflateBase64)->Unit(benchmark::kMicrosecond);
+
+// The reference at its most favourable: one round's texts packed again and
+// again back to back, hot in the cache, with nothing between the rounds.
+void BM_RawDeflateBase64SameTexts(benchmark::State& state) {
+    PlayedSave save;
+    save.Play();
+    std::vector<std::string> texts;
+    for (const auto& bucket : save.m.Buckets()) texts.push_back(bucket->BuildDecompressedData().value_or(""));
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
     std::vector<char> packed;
     size_t bytes = 0;
@@ -110,10 +165,9 @@ void BM_RawDeflateBase64(benchmark::State& state) {
         }
     }
     libdeflate_free_compressor(compressor);
-    state.counters["buckets"] = static_cast<double>(texts.size());
     benchmark::DoNotOptimize(bytes);
 }
-BENCHMARK(BM_RawDeflateBase64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawDeflateBase64SameTexts)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadAllBuckets(benchmark::State& state) {
     engine::MemoryPreferenceStore prefs;

@@ -55,14 +55,16 @@ void BucketBase::SetValue(std::string_view entry, SaveValue value) {
         return;
     }
     auto it = m_data.find(entry);
-    if (it == m_data.end()) m_data.emplace(std::string(entry), std::move(value));
+    if (it == m_data.end()) it = m_data.emplace(std::string(entry), std::move(value)).first;
     else it->second = std::move(value);
+    m_text.Changed(*it);
     m_needsSaveToDisk = true;
 }
 
 bool BucketBase::DeleteKey(std::string_view entry) {
     auto it = m_data.find(entry);
     if (it == m_data.end()) return false;
+    m_text.Erasing(*it);
     m_data.erase(it);
     m_needsSaveToDisk = true;
     return true;
@@ -70,16 +72,23 @@ bool BucketBase::DeleteKey(std::string_view entry) {
 
 void BucketBase::DeleteAll(engine::PreferenceStore& preferences) {
     m_data.clear();
+    m_text.Forget();
     m_needsSaveToDisk = false;
     m_damagedText.reset();
     preferences.DeleteKey(GetBucketKey());
 }
 
 std::optional<std::string> BucketBase::BuildCompressedData() const {
-    return BucketCodec::EncodeEnvelope(m_data, Application::APPLICATION_VERSION);
+    const auto plain = m_text.Write(m_data);
+    if (!plain) return std::nullopt;
+    return BucketCodec::EncodeEnvelopeOfText(*plain, Application::APPLICATION_VERSION);
 }
 
-std::optional<std::string> BucketBase::BuildDecompressedData() const { return BucketCodec::EncodeTable(m_data); }
+std::optional<std::string> BucketBase::BuildDecompressedData() const {
+    const auto plain = m_text.Write(m_data);
+    if (!plain) return std::nullopt;
+    return std::string(*plain);
+}
 
 bool BucketBase::SaveToDisk(engine::PreferenceStore& preferences) {
     if (!m_needsSaveToDisk) return false;
@@ -100,6 +109,7 @@ bool BucketBase::SaveToDisk(engine::PreferenceStore& preferences) {
 
 bool BucketBase::LoadFromDisk(const engine::PreferenceStore& preferences) {
     m_data.clear();
+    m_text.Forget();
     m_damagedText.reset();
     std::string stored = preferences.GetString(GetBucketKey());
     if (stored.empty()) {

@@ -8,6 +8,11 @@
 // where they are: nothing overwrites them until the bucket itself is changed
 // and saved, and even then the unreadable text is first moved aside to the
 // preference "<bucket key>.corrupt".
+//
+// The bucket keeps the text of its table between saves and writes again
+// only the entries changed since the last one, so every change to m_data
+// goes through SetValue, DeleteKey, DeleteAll or LoadFromDisk (subclasses
+// included); the stored text is the same as a fresh write of the table's.
 
 #include <map>
 #include <optional>
@@ -108,6 +113,8 @@ protected:
     std::set<std::string, std::less<>> m_keysToIgnoreOnServerLoad;
 
 private:
+    // Built by the const writers, hence mutable; told of every change.
+    mutable BucketCodec::KeptText m_text;
     bool m_needsSaveToDisk = false;
     bool m_recievedRecentServerData = false;
     std::optional<std::string> m_damagedText;

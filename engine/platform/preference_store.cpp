@@ -544,9 +544,14 @@ bool FilePreferenceStore::Save() {
 const PreferenceValue* MemoryPreferenceStore::Read(std::string_view key) const { return Lookup(m_table, key); }
 
 void MemoryPreferenceStore::Write(std::string_view key, PreferenceValue value) {
-    static constexpr const char* NAMES[] = {"SetInt ", "SetFloat ", "SetString "};
-    m_calls.push_back(NAMES[value.index()] + std::string(key));
-    m_table.insert_or_assign(std::string(key), std::move(value));
+    static constexpr std::string_view NAMES[] = {"SetInt ", "SetFloat ", "SetString "};
+    const std::string_view name = NAMES[value.index()];
+    std::string& call = m_calls.emplace_back();
+    call.reserve(name.size() + key.size());
+    call.append(name).append(key);
+    // A key already there keeps its own copy.
+    if (const auto it = m_table.find(key); it != m_table.end()) it->second = std::move(value);
+    else m_table.emplace(std::string(key), std::move(value));
 }
 
 void MemoryPreferenceStore::DeleteKey(std::string_view key) {
