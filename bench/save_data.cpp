@@ -7,6 +7,7 @@
 
 #include <libdeflate.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,61 @@ void BM_RawDeflateBase64(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_RawDeflateBase64)->Unit(benchmark::kMicrosecond);
+
+// Ours and the reference in turns, on a machine that others load: every
+// iteration plays the same stretch on two twin saves, then times one
+// save's SaveToDisk and the packing of the other's texts (the same bytes),
+// the one first in even iterations and the other first in odd ones, in
+// this thread's CPU time. ratio = ours / reference over the run.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_SaveBesideRawInTurns(benchmark::State& state) {
+    PlayedSave ours;
+    PlayedSave twin;
+    std::vector<std::string> texts(twin.m.Buckets().size());
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    std::vector<char> packed;
+    double oursSeconds = 0;
+    double rawSeconds = 0;
+    long turn = 0;
+    const auto save = [&] {
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(ours.m.SaveToDisk());
+        oursSeconds += ThreadSeconds() - start;
+    };
+    const auto raw = [&] {
+        const double start = ThreadSeconds();
+        for (const std::string& text : texts) {
+            packed.resize(libdeflate_gzip_compress_bound(compressor, text.size()));
+            const size_t n = libdeflate_gzip_compress(compressor, text.data(), text.size(), packed.data(), packed.size());
+            std::string encoded = engine::Base64Encode(std::string_view(packed.data(), n));
+            benchmark::DoNotOptimize(encoded);
+        }
+        rawSeconds += ThreadSeconds() - start;
+    };
+    for (auto _ : state) {
+        ours.Play();
+        twin.Play();
+        for (size_t i = 0; i < texts.size(); ++i) texts[i] = twin.m.Buckets()[i]->BuildDecompressedData().value_or("");
+        if (turn++ % 2 == 0) {
+            save();
+            raw();
+        } else {
+            raw();
+            save();
+        }
+    }
+    libdeflate_free_compressor(compressor);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = 1e6 * oursSeconds / n;
+    state.counters["raw_us"] = 1e6 * rawSeconds / n;
+    state.counters["ratio"] = oursSeconds / rawSeconds;
+}
+BENCHMARK(BM_SaveBesideRawInTurns)->Unit(benchmark::kMicrosecond);
 
 // The reference at its most favourable: one round's texts packed again and
 // again back to back, hot in the cache, with nothing between the rounds.
