@@ -75,32 +75,7 @@ engine::Colour Hex(unsigned rgb) {
     return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, 1.0f};
 }
 
-// An element's rectangle in screen pixels.
-engine::Rect ScreenRect(const engine::RectTransform& rect) {
-    const engine::Canvas* canvas = rect.GetCanvas();
-    const engine::Rect r = rect.CanvasRect();
-    const engine::Vector2 a = canvas->CanvasToScreenPoint({r.x, r.y});
-    const engine::Vector2 b = canvas->CanvasToScreenPoint({r.x + r.width, r.y + r.height});
-    return engine::Rect::MinMaxRect(a.x, a.y, b.x, b.y);
-}
-
-// A label's text is drawn: its box holds the label's colour and others.
-void CheckLabelDrawn(const engine::PixelImage& image, const engine::TextLabel& label) {
-    const engine::Rect box = ScreenRect(*label.GetObject().GetComponent<engine::RectTransform>());
-    const engine::Colour32 text = engine::Colour32::FromColour(label.GetColour());
-    std::set<uint32_t> colours;
-    int inTextColour = 0, pixels = 0;
-    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
-        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
-            const engine::Colour32 c = image.At(x, y);
-            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-            if (std::abs(c.r - text.r) <= 8 && std::abs(c.g - text.g) <= 8 && std::abs(c.b - text.b) <= 8) ++inTextColour;
-            ++pixels;
-        }
-    EXPECT_GT(colours.size(), 1u) << "label \"" << label.Text() << "\" box holds one colour";
-    EXPECT_GT(inTextColour, 0) << "label \"" << label.Text() << "\": no pixel in its colour";
-    EXPECT_LT(inTextColour, pixels / 2) << "label \"" << label.Text() << "\": its box is filled, not written on";
-}
+using test_game::ExpectLabelDrawn;
 
 class GameScreenshot : public test_game::WindowedShippedGame {
 protected:
@@ -135,7 +110,7 @@ TEST_F(GameScreenshot, StartScreenShowsItsTitleAndTapToPlayOverTheSand) {
     std::vector<const engine::TextLabel*> labels;
     for (auto* label : fade->GetObject().GetComponentsInChildren<engine::TextLabel>()) labels.push_back(label);
     ASSERT_EQ(labels.size(), 2u) << "the title and Tap to play";
-    for (const auto* label : labels) CheckLabelDrawn(image, *label);
+    for (const auto* label : labels) ExpectLabelDrawn(image, *label);
     // The screen's sand backdrop fills the screen between the labels and
     // at its corners.
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
@@ -168,7 +143,7 @@ TEST_F(GameScreenshot, FirstLevelAfterThePumpIsBuiltShowsGroundPlayerAndJoystick
         Keep(image, "level_banner.png");
         const auto* label = banner->GetObject().GetComponent<engine::TextLabel>();
         ASSERT_TRUE(label);
-        CheckLabelDrawn(image, *label);
+        ExpectLabelDrawn(image, *label);
     }
     m_renderer->DetachContext();
 

@@ -55,12 +55,7 @@ engine::Colour32 Hex(unsigned rgb) {
 }
 
 engine::Rect ScreenRect(const engine::SceneObject& object) {
-    const auto& rect = *object.GetComponent<engine::RectTransform>();
-    const engine::Canvas* canvas = rect.GetCanvas();
-    const engine::Rect r = rect.CanvasRect();
-    const engine::Vector2 a = canvas->CanvasToScreenPoint({r.x, r.y});
-    const engine::Vector2 b = canvas->CanvasToScreenPoint({r.x + r.width, r.y + r.height});
-    return engine::Rect::MinMaxRect(a.x, a.y, b.x, b.y);
+    return test_game::ScreenRect(*object.GetComponent<engine::RectTransform>());
 }
 
 // The pixel at a fraction (fx, fy) of an element's screen rectangle is
@@ -76,23 +71,10 @@ void ExpectColourAt(const engine::PixelImage& image, const engine::SceneObject& 
         << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
 }
 
-// A label's text is drawn: its box holds the label's colour and others.
+// A label with a text, drawn.
 void ExpectLabelDrawn(const engine::PixelImage& image, const engine::TextLabel& label) {
     ASSERT_FALSE(label.Text().empty());
-    const engine::Rect box = ScreenRect(label.GetObject());
-    const engine::Colour32 text = engine::Colour32::FromColour(label.GetColour());
-    std::set<uint32_t> colours;
-    int inTextColour = 0, pixels = 0;
-    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
-        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
-            const engine::Colour32 c = image.At(x, y);
-            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-            if (std::abs(c.r - text.r) <= 8 && std::abs(c.g - text.g) <= 8 && std::abs(c.b - text.b) <= 8) ++inTextColour;
-            ++pixels;
-        }
-    EXPECT_GT(colours.size(), 1u) << "\"" << label.Text() << "\"";
-    EXPECT_GT(inTextColour, 0) << "\"" << label.Text() << "\"";
-    EXPECT_LT(inTextColour, pixels / 2) << "\"" << label.Text() << "\"";
+    test_game::ExpectLabelDrawn(image, label);
 }
 
 engine::SceneObject& Child(const engine::SceneObject& parent, const std::string& path) {
