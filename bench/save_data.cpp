@@ -97,6 +97,40 @@ struct PlayedSave {
     }
 };
 
+// The reference's work on a round's table texts: libdeflate at level 6
+// (one compressor for the run) and Base64, text by text, nothing else.
+class RawPacker {
+public:
+    RawPacker() : m_compressor(libdeflate_alloc_compressor(6)) {}
+    ~RawPacker() { libdeflate_free_compressor(m_compressor); }
+    RawPacker(const RawPacker&) = delete;
+    RawPacker& operator=(const RawPacker&) = delete;
+
+    // Packs every text; answers the size of the last one packed.
+    size_t Pack(const std::vector<std::string>& texts) {
+        size_t bytes = 0;
+        for (const std::string& text : texts) {
+            m_packed.resize(libdeflate_gzip_compress_bound(m_compressor, text.size()));
+            const size_t n =
+                libdeflate_gzip_compress(m_compressor, text.data(), text.size(), m_packed.data(), m_packed.size());
+            std::string encoded = engine::Base64Encode(std::string_view(m_packed.data(), n));
+            bytes = encoded.size();
+            benchmark::DoNotOptimize(encoded);
+        }
+        return bytes;
+    }
+
+private:
+    libdeflate_compressor* m_compressor;
+    std::vector<char> m_packed;
+};
+
+// The table texts a save of `save` compresses now, one per bucket.
+void TableTexts(const PlayedSave& save, std::vector<std::string>& texts) {
+    texts.resize(save.m.Buckets().size());
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = save.m.Buckets()[i]->BuildDecompressedData().value_or("");
+}
+
 void BM_SaveAllBuckets(benchmark::State& state) {
     PlayedSave save;
     long allocations = 0;
@@ -118,27 +152,19 @@ BENCHMARK(BM_SaveAllBuckets)->Unit(benchmark::kMicrosecond);
 // are packed with libdeflate and Base64 and nothing else.
 void BM_RawDeflateBase64(benchmark::State& state) {
     PlayedSave save;
-    std::vector<std::string> texts(save.m.Buckets().size());
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-    std::vector<char> packed;
+    std::vector<std::string> texts;
+    RawPacker packer;
     size_t bytes = 0;
     long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         save.Play();
-        for (size_t i = 0; i < texts.size(); ++i) texts[i] = save.m.Buckets()[i]->BuildDecompressedData().value_or("");
+        TableTexts(save, texts);
         state.ResumeTiming();
         const long before = bench::Allocations();
-        for (const std::string& text : texts) {
-            packed.resize(libdeflate_gzip_compress_bound(compressor, text.size()));
-            const size_t n = libdeflate_gzip_compress(compressor, text.data(), text.size(), packed.data(), packed.size());
-            std::string encoded = engine::Base64Encode(std::string_view(packed.data(), n));
-            bytes = encoded.size();
-            benchmark::DoNotOptimize(encoded);
-        }
+        bytes = packer.Pack(texts);
         allocations += bench::Allocations() - before;
     }
-    libdeflate_free_compressor(compressor);
     state.counters["buckets"] = static_cast<double>(texts.size());
     state.counters["allocs_per_op"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -160,9 +186,8 @@ double ThreadSeconds() {
 void BM_SaveBesideRawInTurns(benchmark::State& state) {
     PlayedSave ours;
     PlayedSave twin;
-    std::vector<std::string> texts(twin.m.Buckets().size());
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-    std::vector<char> packed;
+    std::vector<std::string> texts;
+    RawPacker packer;
     double oursSeconds = 0;
     double rawSeconds = 0;
     long turn = 0;
@@ -173,18 +198,13 @@ void BM_SaveBesideRawInTurns(benchmark::State& state) {
     };
     const auto raw = [&] {
         const double start = ThreadSeconds();
-        for (const std::string& text : texts) {
-            packed.resize(libdeflate_gzip_compress_bound(compressor, text.size()));
-            const size_t n = libdeflate_gzip_compress(compressor, text.data(), text.size(), packed.data(), packed.size());
-            std::string encoded = engine::Base64Encode(std::string_view(packed.data(), n));
-            benchmark::DoNotOptimize(encoded);
-        }
+        benchmark::DoNotOptimize(packer.Pack(texts));
         rawSeconds += ThreadSeconds() - start;
     };
     for (auto _ : state) {
         ours.Play();
         twin.Play();
-        for (size_t i = 0; i < texts.size(); ++i) texts[i] = twin.m.Buckets()[i]->BuildDecompressedData().value_or("");
+        TableTexts(twin, texts);
         if (turn++ % 2 == 0) {
             save();
             raw();
@@ -193,7 +213,6 @@ void BM_SaveBesideRawInTurns(benchmark::State& state) {
             save();
         }
     }
-    libdeflate_free_compressor(compressor);
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_us"] = 1e6 * oursSeconds / n;
     state.counters["raw_us"] = 1e6 * rawSeconds / n;
@@ -207,20 +226,10 @@ void BM_RawDeflateBase64SameTexts(benchmark::State& state) {
     PlayedSave save;
     save.Play();
     std::vector<std::string> texts;
-    for (const auto& bucket : save.m.Buckets()) texts.push_back(bucket->BuildDecompressedData().value_or(""));
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-    std::vector<char> packed;
+    TableTexts(save, texts);
+    RawPacker packer;
     size_t bytes = 0;
-    for (auto _ : state) {
-        for (const std::string& text : texts) {
-            packed.resize(libdeflate_gzip_compress_bound(compressor, text.size()));
-            const size_t n = libdeflate_gzip_compress(compressor, text.data(), text.size(), packed.data(), packed.size());
-            std::string encoded = engine::Base64Encode(std::string_view(packed.data(), n));
-            bytes = encoded.size();
-            benchmark::DoNotOptimize(encoded);
-        }
-    }
-    libdeflate_free_compressor(compressor);
+    for (auto _ : state) bytes = packer.Pack(texts);
     benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_RawDeflateBase64SameTexts)->Unit(benchmark::kMicrosecond);
