@@ -97,15 +97,14 @@ void BotPlayer::Rescan(engine::Engine& engine) {
     Refill(m_connectors, engine);
     // The topmost live reward pop-up (the last one placed on the canvas)
     // blocks the game below it: its buttons are all there is to press.
+    BRCore::UI::PopUpBase* topmost = nullptr;
+    for (BRCore::UI::PopUpBase* popup : engine.FindAll<BRCore::UI::PopUpBase>())
+        if (IsRewardPopUp(*popup)) topmost = popup;
+    m_popUp = engine::Ref<BRCore::UI::PopUpBase>(topmost);
     m_popUpButtons.clear();
-    m_popUp = {};
-    for (BRCore::UI::PopUpBase* popup : engine.FindAll<BRCore::UI::PopUpBase>()) {
-        if (!IsRewardPopUp(*popup)) continue;
-        m_popUp = engine::Ref<BRCore::UI::PopUpBase>(popup);
-        m_popUpButtons.clear();
-        for (engine::Button* button : popup->GetObject().GetComponentsInChildren<engine::Button>(true))
+    if (topmost)
+        for (engine::Button* button : topmost->GetObject().GetComponentsInChildren<engine::Button>(true))
             m_popUpButtons.emplace_back(button);
-    }
     m_consent = engine::Ref<BRGDPR::PopUpGDPR>(engine.FindFirst<BRGDPR::PopUpGDPR>());
     m_buttons.clear();
     for (StageCompleteScreen* screen : engine.FindAll<StageCompleteScreen>())

@@ -49,7 +49,6 @@ public:
     void Step(engine::Engine& engine);
     void Observe(engine::Engine& engine);
     bool Done() const { return m_phase == Phase::DONE; }
-    bool Completed() const { return m_completed; }
 
 private:
     enum class Phase { WAITING, SCRIPT, AFTER_COMPLETE, TAPPED, RELOADED, DONE };

@@ -88,8 +88,10 @@ void GameManager::StageComplete() {
     // The finished stage stays loaded (and its machines may save) until the
     // restart unloads it: keep its writes under its own level.
     HybridSaveManager::HoldLevel(finishedLevel);
-    if (auto* progress = Progress()) m_lastCompletedLevel = progress->GetCurrentLevel();
-    if (auto* progress = Progress()) progress->CompleteStage(levels ? levels->CurrentLevelSize() : 0, -1, -1);
+    if (auto* progress = Progress()) {
+        m_lastCompletedLevel = progress->GetCurrentLevel();
+        progress->CompleteStage(levels ? levels->CurrentLevelSize() : 0, -1, -1);
+    }
     if (lastStage) {
         LevelRewards::GiveKey(m_lastCompletedLevel);
         GameScreenManager::ReplaceScreen(ScreenID::LEVEL_COMPLETE, false);

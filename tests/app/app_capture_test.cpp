@@ -2,50 +2,23 @@
 // `scripts/play --scene Capture` runs it: the scripted finger holds, lets
 // go, holds to the end and continues, and the run says so.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
-
-extern char** environ;
+#include "tests/app/support/app_runner.h"
 
 namespace welldriver {
 namespace {
 
-namespace fs = std::filesystem;
-
-class AppCapture : public ::testing::Test {
+// Each run with its own data folder.
+class AppCapture : public app_test::AppRunner {
 protected:
-    int Run(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{WELLDRIVER_APP_EXECUTABLE, "--headless", "--data-dir", (m_tmp / "data").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (m_tmp / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, (m_tmp / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data-dir", (m_tmp / "data").string()});
+        return AppRunner::Run(args);
     }
-    std::string Out() { return test_support::ReadFile(m_tmp / "out.txt"); }
-    std::string Err() { return test_support::ReadFile(m_tmp / "err.txt"); }
-
-    test_support::TempFolder m_folder;
-    const fs::path& m_tmp = m_folder.Path();
 };
 
 TEST_F(AppCapture, TheCaptureSceneIsHeldToItsEndAndContinuedAndAnUnknownSceneIsRefused) {
