@@ -604,23 +604,24 @@ bool Animator::IsInTransition(int layer) const {
     return LayerAt(layer) && m_layers[static_cast<size_t>(layer)].inTransition;
 }
 
-std::vector<AnimatorClipInfo> Animator::GetCurrentClipInfo(int layer) const {
+const AnimationClip* Animator::CurrentClip(int layer) const {
     const AnimatorLayer* l = LayerAt(layer);
-    if (!l) return {};
+    if (!l) return nullptr;
     const int state = m_layers[static_cast<size_t>(layer)].current.state;
-    if (state < 0) return {};
+    if (state < 0) return nullptr;
     const AnimationClip& clip = l->states[static_cast<size_t>(state)].clip;
-    if (!clip.HasClip()) return {};
-    return {AnimatorClipInfo{clip.name, clip.length, 1.0f}};
+    return clip.HasClip() ? &clip : nullptr;
+}
+
+std::vector<AnimatorClipInfo> Animator::GetCurrentClipInfo(int layer) const {
+    const AnimationClip* clip = CurrentClip(layer);
+    if (!clip) return {};
+    return {AnimatorClipInfo{clip->name, clip->length, 1.0f}};
 }
 
 float Animator::GetCurrentClipLength(int layer) const {
-    const AnimatorLayer* l = LayerAt(layer);
-    if (!l) return 0;
-    const int state = m_layers[static_cast<size_t>(layer)].current.state;
-    if (state < 0) return 0;
-    const AnimationClip& clip = l->states[static_cast<size_t>(state)].clip;
-    return clip.HasClip() ? clip.length : 0;
+    const AnimationClip* clip = CurrentClip(layer);
+    return clip ? clip->length : 0;
 }
 
 bool Animator::HasState(int layer, int stateHash) const {

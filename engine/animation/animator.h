@@ -245,6 +245,8 @@ private:
     void DeliverEvent(const AnimationClipEvent& event);
     AnimatorStateInfo InfoFor(const AnimatorLayer& layer, const Playback& playback) const;
     const AnimatorLayer* LayerAt(int layer) const;
+    // The clip of the layer's current state; null without a layer, state or clip.
+    const AnimationClip* CurrentClip(int layer) const;
     int FindParameterOrWarn(int nameHash, AnimatorParameterType type, std::string_view what);
     void ResetRuntime();
 

@@ -926,22 +926,26 @@ void SceneRenderer::Draw() {
     // by sort order. (A speech bubble in the field never covers a pop-up.)
     struct Layer {
         Canvas* canvas;
-        bool world;
-        float distance;  // from the camera it is seen through
+        const Camera* worldCamera;  // a world canvas is seen through it
+        float distance;             // of a world canvas from its camera
         int sortOrder;
     };
     std::vector<Layer> canvases;
     for (Canvas* c : m_engine.FindAll<Canvas>()) {
         if (!Visible(*c) || !c->IsRootCanvas()) continue;
-        Layer layer{c, c->IsWorldSpace(), 0.0f, c->EffectiveSortOrder()};
-        if (layer.world)
-            if (const Camera* camera = c->WorldCamera())
-                layer.distance = Vector3::Distance(camera->GetTransform().Position(), c->GetTransform().Position());
+        Layer layer{c, nullptr, 0.0f, c->EffectiveSortOrder()};
+        if (c->IsWorldSpace()) {
+            layer.worldCamera = c->WorldCamera();
+            if (!layer.worldCamera) continue;  // nothing to see it through
+            layer.distance =
+                Vector3::Distance(layer.worldCamera->GetTransform().Position(), c->GetTransform().Position());
+        }
         canvases.push_back(layer);
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const Layer& a, const Layer& b) {
-        if (a.world != b.world) return a.world;
-        if (a.world && a.distance != b.distance) return a.distance > b.distance;
+        const bool aWorld = a.worldCamera != nullptr, bWorld = b.worldCamera != nullptr;
+        if (aWorld != bWorld) return aWorld;
+        if (aWorld && a.distance != b.distance) return a.distance > b.distance;
         return a.sortOrder < b.sortOrder;
     });
     for (const Layer& layer : canvases) {
@@ -950,8 +954,7 @@ void SceneRenderer::Draw() {
         // A world-space canvas is drawn where it stands in the world, as the
         // camera it is seen through shows it (over the meshes, like the rest
         // of the UI); a screen canvas in pixels.
-        const Camera* worldCamera = canvas->IsWorldSpace() ? canvas->WorldCamera() : nullptr;
-        if (canvas->IsWorldSpace() && !worldCamera) continue;
+        const Camera* worldCamera = layer.worldCamera;
         struct Walker {
             Gpu& g;
             float scale;

@@ -19,23 +19,20 @@ std::string ObjectPath(const SceneObject& object) {
     return path;
 }
 
-bool ControllerHasState(const AnimatorController& controller, int layer, int hash) {
-    if (layer >= 0) return layer < static_cast<int>(controller.layers.size()) && controller.layers[layer].FindState(hash) >= 0;
-    for (const AnimatorLayer& l : controller.layers)
-        if (l.FindState(hash) >= 0) return true;
-    return false;
+// The state `hash` names in `layer` (in any layer when negative), or null.
+const AnimatorState* FindStateIn(const AnimatorController& controller, int layer, int hash) {
+    for (int li = 0; li < static_cast<int>(controller.layers.size()); ++li) {
+        if (layer >= 0 && li != layer) continue;
+        const AnimatorLayer& l = controller.layers[li];
+        if (const int s = l.FindState(hash); s >= 0) return &l.states[s];
+    }
+    return nullptr;
 }
 
 // Seconds of one normalised unit of the state, for a clip entered part-way.
 float CycleOf(const AnimatorController* controller, int layer, int hash) {
-    if (!controller) return 1;
-    for (int li = 0; li < static_cast<int>(controller->layers.size()); ++li) {
-        if (layer >= 0 && li != layer) continue;
-        const AnimatorLayer& l = controller->layers[li];
-        const int s = l.FindState(hash);
-        if (s >= 0) return l.states[s].CycleLength();
-    }
-    return 1;
+    const AnimatorState* state = controller ? FindStateIn(*controller, layer, hash) : nullptr;
+    return state ? state->CycleLength() : 1;
 }
 
 // A clip covers [start, end); a clip that ends with the timeline also
@@ -92,9 +89,7 @@ void TimelinePlayer::Pause() {
 void TimelinePlayer::Stop() {
     if (m_state == TimelineState::STOPPED) return;
     m_state = TimelineState::STOPPED;
-    m_time = 0;
-    m_inclusive = true;
-    for (BoundTrack& b : m_tracks) b.lastClip = -1;
+    RestartPass();
     stopped.Send(*this);
 }
 
@@ -265,7 +260,7 @@ void TimelinePlayer::Bind() {
             }
             for (size_t c = 0; c < track.clips.size(); ++c) {
                 const TimelineClip& clip = track.clips[c];
-                if (!ControllerHasState(*controller, clip.layer, Animator::StringToHash(clip.state))) {
+                if (!FindStateIn(*controller, clip.layer, Animator::StringToHash(clip.state))) {
                     fail(at + ".clips[" + std::to_string(c) + "].state",
                          "the Animator of \"" + target->GetObject().Name() + "\" has no state \"" + clip.state + "\"" +
                              (clip.layer >= 0 ? " on layer " + std::to_string(clip.layer) : ""));

@@ -154,11 +154,10 @@ void EventSystem::CollectAllHits(Vector2 screenPoint) const {
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screenPoint) const {
     CollectAllHits(screenPoint);
-    std::vector<Hit> hits = m_hits;
-    std::stable_sort(hits.begin(), hits.end(), Above);
+    std::stable_sort(m_hits.begin(), m_hits.end(), Above);
     std::vector<Graphic*> out;
-    out.reserve(hits.size());
-    for (const Hit& h : hits) out.push_back(h.graphic);
+    out.reserve(m_hits.size());
+    for (const Hit& h : m_hits) out.push_back(h.graphic);
     return out;
 }
 

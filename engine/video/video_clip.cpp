@@ -40,7 +40,6 @@ bool PngSize(const fs::path& file, int& width, int& height) {
 std::shared_ptr<VideoClip> VideoClip::FromFrames(std::vector<std::shared_ptr<const PixelImage>> frames, float frameRate) {
     auto clip = std::make_shared<VideoClip>();
     clip->m_frameRate = frameRate > 0 && std::isfinite(frameRate) ? std::min(frameRate, MAX_FRAME_RATE) : 1.0f;
-    clip->m_frameCount = frames.size();
     if (!frames.empty() && frames.front()) {
         clip->m_width = frames.front()->width;
         clip->m_height = frames.front()->height;
@@ -51,8 +50,8 @@ std::shared_ptr<VideoClip> VideoClip::FromFrames(std::vector<std::shared_ptr<con
 }
 
 std::shared_ptr<const PixelImage> VideoClip::Frame(size_t index) const {
-    if (m_frameCount == 0) return nullptr;
-    index = std::min(index, m_frameCount - 1);
+    if (m_decoded.empty()) return nullptr;
+    index = std::min(index, m_decoded.size() - 1);
     if (m_decoded[index] || m_failed[index]) return m_decoded[index];
     std::string error;
     std::optional<PixelImage> image = PixelImage::ReadPng(m_files[index], &error);
@@ -88,9 +87,8 @@ bool VideoClip::ListFrames(std::string& error) {
             return false;
         }
     }
-    m_frameCount = m_files.size();
-    m_decoded.assign(m_frameCount, nullptr);
-    m_failed.assign(m_frameCount, false);
+    m_decoded.assign(m_files.size(), nullptr);
+    m_failed.assign(m_files.size(), false);
     return true;
 }
 

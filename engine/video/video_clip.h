@@ -32,9 +32,9 @@ public:
     static std::shared_ptr<VideoClip> FromFrames(std::vector<std::shared_ptr<const PixelImage>> frames, float frameRate);
 
     float FrameRate() const { return m_frameRate; }
-    size_t FrameCount() const { return m_frameCount; }
+    size_t FrameCount() const { return m_decoded.size(); }
     // Seconds: frames / rate.
-    double Length() const { return m_frameRate > 0 ? static_cast<double>(m_frameCount) / m_frameRate : 0.0; }
+    double Length() const { return m_frameRate > 0 ? static_cast<double>(FrameCount()) / m_frameRate : 0.0; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
@@ -49,7 +49,6 @@ private:
 
     std::string m_frames;
     float m_frameRate = 0;
-    size_t m_frameCount = 0;
     int m_width = 0;
     int m_height = 0;
     std::vector<std::filesystem::path> m_files;
