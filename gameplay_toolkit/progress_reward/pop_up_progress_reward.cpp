@@ -68,8 +68,7 @@ void PopUpProgressReward::Config(int levelForOverride, ResultCallback callback) 
         return;
     }
     if (engine::Image* icon = m_iconImage.Get())
-        if (CosmeticManager* cosmetics = CosmeticManager::Instance())
-            if (auto next = cosmetics->GetNextUnlock()) icon->SetSprite(next->displayImage);
+        if (const auto& offered = item->Item()) icon->SetSprite(offered->displayImage);
 }
 
 void PopUpProgressReward::ProgressFlowComplete(bool hasUnlocked) {

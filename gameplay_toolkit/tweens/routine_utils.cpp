@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/routines/routine_scheduler.h"
 #include "gameplay_toolkit/tweens/tween_batch.h"
+#include "gameplay_toolkit/tweens/tween_math.h"
 
 namespace BRGameplay {
 
@@ -38,19 +39,8 @@ BREase::EaseFunction OrLinear(BREase::EaseFunction ease) {
     return ease ? std::move(ease) : BREase::EaseFunction(&BREase::Linear);
 }
 
-// Some curves are undefined past their ends (the Circ family takes a square
-// root of 1 - x²). A non-finite eased value would write NaN into the
-// target, so it falls back to the curve's value at the limited progress.
-float Eased(const BREase::EaseFunction& ease, float progress) {
-    float e = ease(progress);
-    if (std::isfinite(e)) return e;
-    e = ease(Mathf::Clamp01(progress));
-    return std::isfinite(e) ? e : Mathf::Clamp01(progress);
-}
-
-float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-Vector3 LerpValue(const Vector3& a, const Vector3& b, float t) { return Vector3::LerpUnclamped(a, b, t); }
-Colour LerpValue(const Colour& a, const Colour& b, float t) { return Colour::LerpUnclamped(a, b, t); }
+using tween_math::Eased;
+using tween_math::LerpValue;
 
 // The shared duration tween's value step. `apply` writes the target and
 // calls the value callback, `alive` tells whether the target is still there.

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
+#include "gameplay_toolkit/tweens/tween_math.h"
 
 namespace BRGameplay {
 
@@ -26,29 +27,12 @@ constexpr float (*CURVES[])(float) = {
     &BREase::EaseInBounce,   &BREase::EaseOutBounce,  &BREase::EaseInOutBounce,
 };
 
-// As the tween's own step: a non-finite eased value falls back to the
-// curve at the limited progress, then to the limited progress itself.
-float Eased(const BREase::EaseFunction& ease, float progress) {
-    float e = ease(progress);
-    if (std::isfinite(e)) return e;
-    e = ease(Mathf::Clamp01(progress));
-    return std::isfinite(e) ? e : Mathf::Clamp01(progress);
-}
+using tween_math::Eased;
+using tween_math::LerpValue;
 
 template <float (*CURVE)(float)>
 float EasedBy(float progress) {
-    float e = CURVE(progress);
-    if (std::isfinite(e)) return e;
-    e = CURVE(Mathf::Clamp01(progress));
-    return std::isfinite(e) ? e : Mathf::Clamp01(progress);
-}
-
-float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-engine::Vector3 LerpValue(const engine::Vector3& a, const engine::Vector3& b, float t) {
-    return engine::Vector3::LerpUnclamped(a, b, t);
-}
-engine::Colour LerpValue(const engine::Colour& a, const engine::Colour& b, float t) {
-    return engine::Colour::LerpUnclamped(a, b, t);
+    return Eased(CURVE, progress);
 }
 
 }  // namespace
