@@ -1003,6 +1003,10 @@ std::string AsciiText(std::span<const uint8_t> bytes) {
 
 // The pieces go straight onto `out` (its own growth, no cursor and no
 // zero-filled room): a table writer calls them once per entry.
+size_t PlainLength(std::string_view text) {
+    return PlainUntil(reinterpret_cast<const unsigned char*>(text.data()), 0, text.size());
+}
+
 void AppendString(std::string& out, std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t plain = PlainUntil(bytes, 0, text.size());

@@ -40,6 +40,10 @@ std::optional<std::string> Encode(const JsonValue& value, bool pretty);
 // value; AppendCompact false (and appends nothing) for a value Encode
 // refuses.
 void AppendString(std::string& out, std::string_view text);
+// How many bytes from the start of `text` a string writes as they are,
+// between its quotes and unescaped: printable ASCII but the quote and the
+// backslash.
+size_t PlainLength(std::string_view text);
 bool AppendNumber(std::string& out, double value);
 void AppendNumber(std::string& out, int64_t value);
 bool AppendCompact(std::string& out, const JsonValue& value, int depth = 0);

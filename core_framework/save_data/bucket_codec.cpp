@@ -61,30 +61,9 @@ TableText& ThreadTableText() {
     return text;
 }
 
-// Whether a text is written as it is between its quotes: printable ASCII
-// but the quote and the backslash (the codec's plain bytes). ASCII is also
-// well-formed UTF-8. Eight bytes at a time.
-bool IsPlainText(std::string_view text) {
-    constexpr uint64_t ONES = 0x0101010101010101ull;
-    constexpr uint64_t HIGHS = 0x8080808080808080ull;
-    const auto hasZero = [](uint64_t v) { return (v - ONES) & ~v & HIGHS; };
-    const char* p = text.data();
-    size_t n = text.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        // A byte >= 0x80, < 0x20 (w - 0x20 borrows into its high bit), 0x7F,
-        // '"' or '\\' makes the word not plain.
-        const uint64_t bad = (w & HIGHS) | ((w - ONES * 0x20) & ~w & HIGHS) | hasZero(w ^ (ONES * 0x7F)) |
-                             hasZero(w ^ (ONES * '"')) | hasZero(w ^ (ONES * '\\'));
-        if (bad) return false;
-    }
-    for (; n > 0; ++p, --n) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
-    }
-    return true;
-}
+// Whether a text is written as it is between its quotes (the codec's
+// plain bytes). Plain text is ASCII, so also well-formed UTF-8.
+bool IsPlainText(std::string_view text) { return JsonCodec::PlainLength(text) == text.size(); }
 
 // A float widened to double, exactly as the codec writes that double (the
 // general form with at most 15 significant digits, capital exponent mark),

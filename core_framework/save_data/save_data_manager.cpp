@@ -71,12 +71,6 @@ BucketBase* SaveDataManager::GetBucketByBucketKey(std::string_view bucketKey) co
     return it == m_storageKeyBucketDict.end() ? nullptr : it->second;
 }
 
-std::string SaveDataManager::EntryName(std::string_view key, std::string_view subKey) {
-    std::string name(key);
-    name += subKey;
-    return name;
-}
-
 namespace {
 // key + subKey in a buffer kept per thread: the game reads and writes its
 // per-level values during play, and a name built afresh each time would
@@ -88,6 +82,10 @@ std::string_view ScratchName(std::string_view key, std::string_view subKey) {
     return name;
 }
 }  // namespace
+
+std::string SaveDataManager::EntryName(std::string_view key, std::string_view subKey) {
+    return std::string(ScratchName(key, subKey));
+}
 
 const SaveValue* SaveDataManager::FindEntry(std::string_view key, std::string_view subKey, bool& owned) const {
     BucketBase* bucket = GetBucketForKey(key);
