@@ -22,8 +22,10 @@ void ParticleSystem::Reflect(Fields& f) {
     f("m_maxParticles", m_maxParticles);
     f("m_stopAction", m_stopAction);
     f("m_randomSeed", m_randomSeed);
-    // Room for what the settings keep alive at once (a burst and a
-    // lifetime's emission), so emitting in play does not grow the list.
+    // Once the settings are read: room for what they keep alive at once (a
+    // burst and a lifetime's emission), so emitting in play does not grow
+    // the list.
+    if (!f.IsReading()) return;
     const double alive = static_cast<double>(std::max(0, m_burstCount)) +
                          std::ceil(std::max(0.0f, m_emissionRate) * std::max(0.0f, m_startLifetime)) + 1.0;
     if (std::isfinite(alive))
